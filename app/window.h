@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one window and the program-wide state that every handler acts on.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace velunio {
+
+// Every widget that a handler reads or changes, held by type. The window owns
+// them all; these pointers stay valid from start-up to exit.
+struct Widgets {
+    QWidget* window = nullptr;
+    QTabWidget* notebook = nullptr;
+    QWidget* pageTranslation = nullptr;
+    QWidget* pageHelp = nullptr;
+    QWidget* pageAbout = nullptr;
+    QWidget* leftColumn = nullptr;
+    QWidget* rightColumn = nullptr;
+    QVBoxLayout* rightLayout = nullptr;
+
+    QLabel* label2 = nullptr; // "source text"
+    QPlainTextEdit* input = nullptr;
+    QLabel* label3 = nullptr; // "translation"
+    QPlainTextEdit* dest = nullptr;
+
+    QPushButton* button25 = nullptr; // Initialize
+    QPushButton* button86 = nullptr; // Load to source
+    QPushButton* button3 = nullptr;  // Paste to source
+    QPushButton* button4 = nullptr;  // Cancel source
+    QPushButton* button7 = nullptr;  // Translate (API), hidden until Ctrl+S
+    QPushButton* button9 = nullptr;  // Translate (RAPIDAPI)
+    QPushButton* button5 = nullptr;  // Copy translation
+    QPushButton* button87 = nullptr; // Save translation
+    QPushButton* button6 = nullptr;  // Cancel translation
+    QPushButton* button80 = nullptr; // Increase font size
+    QPushButton* button81 = nullptr; // Decrease font size
+    QLabel* label5 = nullptr;        // "source language"
+    QComboBox* comboboxSource = nullptr;
+    QLabel* label4 = nullptr; // "target language"
+    QComboBox* comboboxTarget = nullptr;
+    QLabel* label46 = nullptr; // "writing mode"
+    QComboBox* combobox2 = nullptr;
+    QLabel* label47 = nullptr; // "interface language"
+    QComboBox* comboboxInterface = nullptr;
+    QPushButton* button88 = nullptr; // Save preferences
+    QPushButton* button82 = nullptr; // Register API key
+    QLineEdit* entry2 = nullptr;
+    QPushButton* button2 = nullptr; // Exit
+
+    QPlainTextEdit* stHelp = nullptr;
+    QLabel* label39 = nullptr;
+    QPushButton* button43 = nullptr; // About image, does nothing
+};
+
+// What the program remembers while it runs, beside the widgets.
+struct State {
+    // The interface index that Initialize last chose; none before the first.
+    std::optional<int> iInterfaceLang;
+    // The user's marketplace key; may be empty.
+    QString sRapidapiKey;
+    // True while the direct-route button is shown.
+    bool bKeyPressed = false;
+    // Point sizes of the two text areas, kept apart from the fonts because a
+    // size below one point cannot be applied but still counts.
+    int iInputFontSize = 11;
+    int iDestFontSize = 11;
+};
+
+struct App {
+    Widgets w;
+    State state;
+};
+
+} // namespace velunio
