@@ -24,12 +24,12 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset LOCALAPPDATA http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 unset VELUNIO_API_URL VELUNIO_API_CLIENT_KEY VELUNIO_RAPIDAPI_URL VELUNIO_RAPIDAPI_CLIENT_KEY VELUNIO_CA_BUNDLE
 
-Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.1; done
 [[ -s $scratch/display ]] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(cat "$scratch/display")
 export QT_QPA_PLATFORM=xcb
 
-exec dbus-run-session -- "$here/with-keyring.sh" \
+dbus-run-session -- "$here/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure --timeout 600 "$@"

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window_builder.h"
+
+#include "lang/codes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <map>
+
+namespace velunio {
+namespace {
+
+constexpr int iWidth = 920;
+constexpr int iHeight = 1000;
+constexpr auto kBackground = "#C0DCC0";
+constexpr int kNotebookPadY = 10;
+constexpr int px = 15; // horizontal padding of the two columns
+constexpr int kColumnPadY = 10;
+constexpr int kLabelPadY = 5;
+constexpr int kAreaPadY = 5;
+constexpr int kControlPadY = 2;
+constexpr int kSourceListPadY = 5;
+constexpr int kAreaColumns = 90;
+constexpr int kAreaLines = 25;
+constexpr int kHelpPadding = 15;
+constexpr int kAboutWrapWidth = 600;
+constexpr int kAboutImageSize = 512;
+constexpr int kAboutImageX = (iWidth - kAboutImageSize) / 2;
+constexpr int kAboutImageY = (iHeight - kAboutImageSize) / 2 + 100;
+constexpr int kIconPixels = 22;
+constexpr auto kTextFontFamily = "Times New Roman";
+constexpr int kTextFontPoints = 11;
+
+constexpr const char* kImageFiles[] = {
+    "arrow-right.png",         "edit-copy.png",
+    "edit-paste.png",          "edit-clear.png",
+    "vcs-update-required.png", "svn-update.png",
+    "svn-commit.png",          "format-font-size-more.png",
+    "format-font-size-less.png", "settings.png",
+    "media-skip-backward.png", "key.png",
+    "Babel-tower-with-stairs.png",
+};
+
+using Images = std::map<QString, QPixmap>;
+
+[[nodiscard]] bool loadImages(Images& images) {
+    for (const char* file : kImageFiles) {
+        QPixmap pixmap;
+        if (!pixmap.load(QString::fromLatin1(file), "PNG")) {
+            std::fprintf(stderr, "tk-translate: cannot load image \"%s\" from the working directory\n",
+                         file);
+            return false;
+        }
+        images.emplace(QString::fromLatin1(file), std::move(pixmap));
+    }
+    return true;
+}
+
+void setBackground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(QString::fromLatin1(kBackground)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void createWindow(App& app) {
+    auto* window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Velunio"));
+    window->resize(iWidth, iHeight);
+    setBackground(window);
+    app.w.window = window;
+}
+
+void createNotebook(App& app) {
+    Widgets& w = app.w;
+    auto* layout = new QVBoxLayout(w.window);
+    // The window keeps the size it is given; its content never makes it grow.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(0, kNotebookPadY, 0, kNotebookPadY);
+    w.notebook = new QTabWidget(w.window);
+    layout->addWidget(w.notebook);
+
+    w.pageTranslation = new QWidget;
+    w.pageHelp = new QWidget;
+    w.pageAbout = new QWidget;
+    for (QWidget* page : {w.pageTranslation, w.pageHelp, w.pageAbout})
+        setBackground(page);
+    w.notebook->addTab(w.pageTranslation, QStringLiteral("Translation"));
+    w.notebook->addTab(w.pageHelp, QStringLiteral("Help"));
+    w.notebook->addTab(w.pageAbout, QStringLiteral("About"));
+
+    auto* columns = new QHBoxLayout(w.pageTranslation);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    w.leftColumn = new QWidget(w.pageTranslation);
+    w.rightColumn = new QWidget(w.pageTranslation);
+    setBackground(w.leftColumn);
+    setBackground(w.rightColumn);
+    columns->addWidget(w.leftColumn);
+    columns->addStretch(1);
+    columns->addWidget(w.rightColumn);
+}
+
+[[nodiscard]] QFont textAreaFont() {
+    return QFont(QString::fromLatin1(kTextFontFamily), kTextFontPoints);
+}
+
+// A text area's box is sized once, for a number of characters and lines of
+// its start font, and then held: a later change of font size changes what
+// fits in it, never the box.
+void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
+    const QFontMetrics metrics(area->font());
+    const int frame = 2 * area->frameWidth();
+    const int margin = 2 * static_cast<int>(area->document()->documentMargin());
+    const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    area->setFixedSize(columns * metrics.horizontalAdvance(QLatin1Char('0')) + frame + margin +
+                           scrollBar,
+                       lines * metrics.lineSpacing() + frame + margin);
+}
+
+[[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {
+    auto* area = new QPlainTextEdit(parent);
+    area->setFont(textAreaFont());
+    area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setUndoRedoEnabled(false);
+    // Tab moves on to the next control, so the keyboard can reach them all.
+    area->setTabChangesFocus(true);
+    return area;
+}
+
+[[nodiscard]] QLabel* createAreaLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void createLeftColumn(App& app) {
+    Widgets& w = app.w;
+    auto* layout = new QVBoxLayout(w.leftColumn);
+    layout->setContentsMargins(px, kColumnPadY, px, kColumnPadY);
+    layout->setSpacing(0);
+
+    auto addPadded = [layout](QWidget* widget, int padY, Qt::Alignment alignment) {
+        layout->addSpacing(padY);
+        layout->addWidget(widget, 0, alignment);
+        layout->addSpacing(padY);
+    };
+    w.label2 = createAreaLabel(w.leftColumn, QStringLiteral("source text:"));
+    w.input = createTextArea(w.leftColumn);
+    w.label3 = createAreaLabel(w.leftColumn, QStringLiteral("translation:"));
+    w.dest = createTextArea(w.leftColumn);
+    sizeForCharacters(w.input, kAreaColumns, kAreaLines);
+    sizeForCharacters(w.dest, kAreaColumns, kAreaLines);
+    w.label2->setBuddy(w.input);
+    w.label3->setBuddy(w.dest);
+
+    addPadded(w.label2, kLabelPadY, Qt::AlignHCenter);
+    addPadded(w.input, kAreaPadY, {});
+    addPadded(w.label3, kLabelPadY, Qt::AlignHCenter);
+    addPadded(w.dest, kAreaPadY, {});
+    layout->addStretch(1);
+}
+
+[[nodiscard]] QPushButton* createButton(QWidget* parent, const QString& text, const QPixmap& icon) {
+    auto* button = new QPushButton(QIcon(icon), text, parent);
+    button->setIconSize(QSize(kIconPixels, kIconPixels));
+    return button;
+}
+
+[[nodiscard]] QComboBox* createList(QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setEditable(false);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return list;
+}
+
+void createRightColumn(App& app, const Images& images) {
+    Widgets& w = app.w;
+    QWidget* column = w.rightColumn;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(px, kColumnPadY, px, kColumnPadY);
+    // Each control has 2 pixels above and below; neighbours' paddings add up.
+    layout->setSpacing(2 * kControlPadY);
+    w.rightLayout = layout;
+
+    auto icon = [&images](const char* file) -> const QPixmap& {
+        return images.at(QString::fromLatin1(file));
+    };
+    auto button = [&](const char* text, const char* file) {
+        QPushButton* b = createButton(column, QString::fromUtf8(text), icon(file));
+        layout->addWidget(b);
+        return b;
+    };
+    auto label = [&](const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), column);
+        l->setAlignment(Qt::AlignCenter);
+        layout->addWidget(l);
+        return l;
+    };
+
+    w.button25 = button("Initialize", "media-skip-backward.png");
+    w.button86 = button("Load to source", "svn-commit.png");
+    w.button3 = button("Paste to source", "edit-paste.png");
+    w.button4 = button("Cancel source", "edit-clear.png");
+    w.button7 = button("Translate (API)", "arrow-right.png");
+    w.button9 = button("Translate (RAPIDAPI)", "arrow-right.png");
+    w.button5 = button("Copy translation", "edit-copy.png");
+    w.button87 = button("Save translation", "svn-update.png");
+    w.button6 = button("Cancel translation", "edit-clear.png");
+    w.button80 = button("Increase font size", "format-font-size-more.png");
+    w.button81 = button("Decrease font size", "format-font-size-less.png");
+
+    w.label5 = label("source language:");
+    w.comboboxSource = createList(column);
+    for (const CodedName& entry : lsSourceLanguage)
+        w.comboboxSource->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxSource->setCurrentIndex(0);
+    layout->addSpacing(kSourceListPadY - kControlPadY);
+    layout->addWidget(w.comboboxSource);
+    layout->addSpacing(kSourceListPadY - kControlPadY);
+
+    w.label4 = label("target language:");
+    w.comboboxTarget = createList(column);
+    for (const CodedName& entry : lsTargetLanguage)
+        w.comboboxTarget->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxTarget->setCurrentIndex(-1);
+    layout->addWidget(w.comboboxTarget);
+
+    w.label46 = label("writing mode:");
+    w.combobox2 = createList(column);
+    w.combobox2->addItems({QStringLiteral("separate"), QStringLiteral("linked")});
+    w.combobox2->setCurrentIndex(0);
+    layout->addWidget(w.combobox2);
+
+    w.label47 = label("interface language:");
+    w.comboboxInterface = createList(column);
+    for (const CodedName& entry : lsInterfaceLanguage)
+        w.comboboxInterface->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxInterface->setCurrentIndex(0);
+    layout->addWidget(w.comboboxInterface);
+
+    w.button88 = button("Save preferences", "settings.png");
+    w.button82 = button("Register API key", "key.png");
+    w.entry2 = new QLineEdit(column);
+    w.entry2->setEchoMode(QLineEdit::Password);
+    layout->addWidget(w.entry2);
+    w.button2 = button("Exit", "vcs-update-required.png");
+    layout->addStretch(1);
+
+    // The direct-route button was laid out in its row above; it leaves the
+    // column at once and comes back only at the bottom, on request.
+    layout->removeWidget(w.button7);
+    w.button7->hide();
+}
+
+void createHelpPage(App& app) {
+    Widgets& w = app.w;
+    auto* layout = new QVBoxLayout(w.pageHelp);
+    layout->setContentsMargins(kHelpPadding, kHelpPadding, kHelpPadding, kHelpPadding);
+    w.stHelp = createTextArea(w.pageHelp);
+    w.stHelp->setTabChangesFocus(false);
+    layout->addWidget(w.stHelp);
+}
+
+void createAboutPage(App& app, const Images& images) {
+    Widgets& w = app.w;
+    auto* layout = new QVBoxLayout(w.pageAbout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    w.label39 = new QLabel(w.pageAbout);
+    w.label39->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    w.label39->setWordWrap(true);
+    w.label39->setTextFormat(Qt::PlainText);
+    // Lines wrap at a fixed width, centred across the page.
+    w.label39->setFixedWidth(kAboutWrapWidth);
+    layout->addWidget(w.label39, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch(1);
+
+    const QPixmap& picture = images.at(QStringLiteral("Babel-tower-with-stairs.png"));
+    w.button43 = new QPushButton(QIcon(picture), QString(), w.pageAbout);
+    w.button43->setIconSize(picture.size());
+    w.button43->adjustSize();
+    w.button43->move(kAboutImageX, kAboutImageY);
+    w.button43->raise();
+}
+
+void setTabOrder(const Widgets& w) {
+    const QList<QWidget*> order{
+        w.input,         w.dest,           w.button25, w.button86,       w.button3,
+        w.button4,       w.button9,        w.button5,  w.button87,       w.button6,
+        w.button80,      w.button81,       w.comboboxSource, w.comboboxTarget, w.combobox2,
+        w.comboboxInterface, w.button88,   w.button82, w.entry2,         w.button2,
+        w.button7,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace
+
+bool buildWindow(App& app) {
+    createWindow(app);
+    createNotebook(app);
+    Images images;
+    if (!loadImages(images)) {
+        delete app.w.window;
+        app.w = Widgets{};
+        return false;
+    }
+    createLeftColumn(app);
+    createRightColumn(app, images);
+    createHelpPage(app);
+    createAboutPage(app, images);
+    setTabOrder(app.w);
+    app.w.input->setAccessibleName(app.w.label2->text());
+    app.w.dest->setAccessibleName(app.w.label3->text());
+    return true;
+}
+
+void connectHandlers(App& app) {
+    Widgets& w = app.w;
+    QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
+}
+
+} // namespace velunio

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A scripted HTTP(S) server for the tests, on 127.0.0.1 at a port the
+system picks, which it prints as "PORT <n>" once it listens.
+
+Each request is answered from a JSON script keyed by path (the query left
+out); a path not in it gets 404. A route holds, all optional:
+  status (200), reason, headers ([[name, value], ...]), body (base64),
+  coding ("gzip", "deflate" or "raw-deflate": the body is compressed and a
+  Content-Encoding header added), delay (seconds before answering),
+  hang (true: never answer, hold the connection until the client drops it).
+Content-Length and "Connection: close" are added unless the route sets them;
+every connection carries one request.
+
+The exact bytes of each request (request line, headers and body) are
+appended to the record file as one JSON line {"raw": base64}.
+
+Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
+which OpenSSL 3 serves only at security level 0).
+"""
+import argparse
+import base64
+import gzip
+import json
+import socket
+import ssl
+import sys
+import threading
+import time
+import warnings
+import zlib
+
+MAX_HEAD = 1 << 20
+
+
+def read_request(conn):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(65536)
+        if not chunk:
+            return None
+        data += chunk
+        if len(data) > MAX_HEAD:
+            return None
+    head, _, rest = data.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value.strip())
+    body = rest
+    while len(body) < length:
+        chunk = conn.recv(min(1 << 20, length - len(body)))
+        if not chunk:
+            return None
+        body += chunk
+    return head + b"\r\n\r\n" + body
+
+
+def compress(body, coding):
+    if coding == "gzip":
+        return gzip.compress(body)
+    if coding == "deflate":
+        return zlib.compress(body)
+    if coding == "raw-deflate":
+        packer = zlib.compressobj(wbits=-15)
+        return packer.compress(body) + packer.flush()
+    raise ValueError(coding)
+
+
+def respond(conn, route):
+    status = route.get("status", 200)
+    reason = route.get("reason", "Scripted")
+    headers = [tuple(h) for h in route.get("headers", [])]
+    body = base64.b64decode(route.get("body", ""))
+    coding = route.get("coding")
+    if coding:
+        body = compress(body, coding)
+        headers.append(("Content-Encoding", "deflate" if "deflate" in coding else coding))
+    names = {name.lower() for name, _ in headers}
+    if "content-length" not in names:
+        headers.append(("Content-Length", str(len(body))))
+    if "connection" not in names:
+        headers.append(("Connection", "close"))
+    head = "HTTP/1.1 %d %s\r\n" % (status, reason)
+    head += "".join("%s: %s\r\n" % h for h in headers)
+    conn.sendall(head.encode("latin-1") + b"\r\n" + body)
+
+
+class Server:
+    def __init__(self, args):
+        self.script = json.load(open(args.script))["routes"]
+        self.record = open(args.record, "a")
+        self.lock = threading.Lock()
+        self.context = None
+        if args.mode != "plain":
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+                if args.mode == "tls11":
+                    self.context.minimum_version = ssl.TLSVersion.TLSv1_1
+                    self.context.maximum_version = ssl.TLSVersion.TLSv1_1
+                    self.context.set_ciphers("DEFAULT:@SECLEVEL=0")
+                else:
+                    self.context.minimum_version = ssl.TLSVersion.TLSv1_2
+            self.context.load_cert_chain(args.cert, args.key)
+
+    def serve(self, conn):
+        try:
+            if self.context:
+                conn = self.context.wrap_socket(conn, server_side=True)
+            raw = read_request(conn)
+            if raw is None:
+                return
+            with self.lock:
+                self.record.write(json.dumps({"raw": base64.b64encode(raw).decode()}) + "\n")
+                self.record.flush()
+            target = raw.split(b" ", 2)[1].decode("latin-1")
+            path = target.split("?", 1)[0]
+            route = self.script.get(path)
+            if route is None:
+                route = {"status": 404}
+            if route.get("hang"):
+                while conn.recv(65536):
+                    pass
+                return
+            time.sleep(route.get("delay", 0))
+            respond(conn, route)
+        except (OSError, ssl.SSLError) as error:
+            print("https_server: %s" % error, file=sys.stderr, flush=True)
+        finally:
+            conn.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mode", choices=["plain", "tls", "tls11"], default="tls")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--record", required=True)
+    args = parser.parse_args()
+    server = Server(args)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    print("PORT %d" % listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=server.serve, args=(conn,), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scripted HTTP(S) server of https_server.py, run as a child process for
+// one test, with the bytes of every request it received.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+namespace velunio::test {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+struct ScriptedReply {
+    int status = 200;
+    HeaderList headers;
+    QByteArray body;
+    QByteArray coding; // "gzip", "deflate" or "raw-deflate"; empty: none
+    double delaySeconds = 0;
+    bool hang = false; // never answer
+};
+
+// A redirect with `status` to `location`, and a body of its own.
+[[nodiscard]] ScriptedReply redirectTo(int status, const QByteArray& location);
+
+struct RecordedRequest {
+    QByteArray raw; // exactly as received
+    QByteArray method;
+    QByteArray target;
+    HeaderList headers; // in the order received
+    QByteArray body;
+    // The value of the first header named `name`, letter case aside.
+    [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
+};
+
+enum class ServerMode { Plain, Tls, Tls11Only };
+
+class ScriptedServer {
+public:
+    ScriptedServer() = default;
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    // Starts the server with replies by path; `certificate` names a pair of
+    // the test certificates (server, otherhost, rogue). False, with a test
+    // warning, when it does not come up.
+    [[nodiscard]] bool start(const QMap<QString, ScriptedReply>& routes,
+                             ServerMode mode = ServerMode::Tls,
+                             const QString& certificate = QStringLiteral("server"));
+    [[nodiscard]] QUrl url(const QString& path = QStringLiteral("/"),
+                           const QString& host = QStringLiteral("127.0.0.1")) const;
+    [[nodiscard]] quint16 port() const { return port_; }
+    [[nodiscard]] QList<RecordedRequest> requests() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    ServerMode mode_ = ServerMode::Tls;
+    quint16 port_ = 0;
+};
+
+// A loopback port on which nothing listens.
+[[nodiscard]] quint16 unusedLoopbackPort();
+
+// The test CA's bundle, in which the test server's certificate is trusted.
+[[nodiscard]] QString testCaBundle();
+
+} // namespace velunio::test

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "test_window.h"
+
+#include "app/window_builder.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace velunio::test {
+
+TestWindow::TestWindow() {
+    built = buildWindow(app);
+    if (built)
+        connectHandlers(app);
+}
+
+TestWindow::~TestWindow() { delete app.w.window; }
+
+QList<QWidget*> rightColumnWidgets(const Widgets& w) {
+    QList<QWidget*> widgets;
+    for (int i = 0; i < w.rightLayout->count(); ++i) {
+        if (QWidget* widget = w.rightLayout->itemAt(i)->widget())
+            widgets.append(widget);
+    }
+    return widgets;
+}
+
+} // namespace velunio::test

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program as a user starts it: from the folder that holds its images,
+// on a real X server.
+#include "support/x11_window.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velunio::test;
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    [[nodiscard]] QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LOCALAPPDATA"), home.path());
+        return env;
+    }
+
+private Q_SLOTS:
+    void startsShowsAndCloses() {
+        QProcess program;
+        program.setWorkingDirectory(QStringLiteral(VELUNIO_STAGE_DIR));
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"), {});
+        QVERIFY(program.waitForStarted());
+
+        const auto window = waitForMappedWindow(QStringLiteral("Velunio"), 20000);
+        QVERIFY2(window, "no window titled Velunio was mapped");
+        // Let the first frame be painted before taking the picture.
+        QTest::qWait(1500);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QStringLiteral(VELUNIO_STAGE_DIR "/../screenshot.png")));
+
+        QVERIFY(requestClose(*window));
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void missingImageStopsStartUp() {
+        // A copy of the stage folder without one image.
+        QTemporaryDir stage;
+        const QDir from(QStringLiteral(VELUNIO_STAGE_DIR));
+        for (const QString& file : from.entryList(QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(file), stage.filePath(file)));
+        QVERIFY(QFile::remove(stage.filePath(QStringLiteral("key.png"))));
+
+        QProcess program;
+        program.setWorkingDirectory(stage.path());
+        program.setProcessEnvironment(environment());
+        program.start(stage.filePath(QStringLiteral("tk-translate")), {});
+        bool mapped = false;
+        while (!program.waitForFinished(20))
+            mapped = mapped || anyMappedWindow(QStringLiteral("Velunio"));
+        QVERIFY(!mapped);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.exitCode() != 0);
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("key.png")), qPrintable(errors));
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "tst_end_to_end.moc"

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as the user first sees it, built by the program's own builder.
+#include "support/test_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+
+using velunio::test::rightColumnWidgets;
+using velunio::test::TestWindow;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestWindow> window;
+
+    [[nodiscard]] static QImage imageOf(const QIcon& icon) {
+        return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+private Q_SLOTS:
+    void init() {
+        window = std::make_unique<TestWindow>();
+        QVERIFY(window->built);
+    }
+    void cleanup() { window.reset(); }
+
+    void titleSizeAndColours() {
+        auto& w = window->w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QCOMPARE(w.window->windowTitle(), QStringLiteral("Velunio"));
+        QCOMPARE(w.window->size(), QSize(920, 1000));
+        for (QWidget* framed : {w.window, w.pageTranslation, w.pageHelp, w.pageAbout,
+                                w.leftColumn, w.rightColumn}) {
+            QCOMPARE(framed->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
+            QVERIFY(framed->autoFillBackground());
+        }
+        QCOMPARE(w.notebook->count(), 3);
+        QCOMPARE(w.notebook->tabText(0), QStringLiteral("Translation"));
+        QCOMPARE(w.notebook->tabText(1), QStringLiteral("Help"));
+        QCOMPARE(w.notebook->tabText(2), QStringLiteral("About"));
+        QCOMPARE(w.notebook->currentIndex(), 0);
+    }
+
+    void rightColumnAtFirstSight() {
+        auto& w = window->w;
+        const QList<QWidget*> expected{
+            w.button25, w.button86,       w.button3,   w.button4,        w.button9,
+            w.button5,  w.button87,       w.button6,   w.button80,       w.button81,
+            w.label5,   w.comboboxSource, w.label4,    w.comboboxTarget, w.label46,
+            w.combobox2, w.label47,       w.comboboxInterface, w.button88, w.button82,
+            w.entry2,   w.button2,
+        };
+        QCOMPARE(rightColumnWidgets(w), expected);
+        QVERIFY(w.button7->isHidden());
+        QCOMPARE(w.button7->parentWidget(), w.rightColumn);
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("button25") << "button25" << "Initialize" << "media-skip-backward.png";
+        QTest::newRow("button86") << "button86" << "Load to source" << "svn-commit.png";
+        QTest::newRow("button3") << "button3" << "Paste to source" << "edit-paste.png";
+        QTest::newRow("button4") << "button4" << "Cancel source" << "edit-clear.png";
+        QTest::newRow("button7") << "button7" << "Translate (API)" << "arrow-right.png";
+        QTest::newRow("button9") << "button9" << "Translate (RAPIDAPI)" << "arrow-right.png";
+        QTest::newRow("button5") << "button5" << "Copy translation" << "edit-copy.png";
+        QTest::newRow("button87") << "button87" << "Save translation" << "svn-update.png";
+        QTest::newRow("button6") << "button6" << "Cancel translation" << "edit-clear.png";
+        QTest::newRow("button80") << "button80" << "Increase font size"
+                                  << "format-font-size-more.png";
+        QTest::newRow("button81") << "button81" << "Decrease font size"
+                                  << "format-font-size-less.png";
+        QTest::newRow("button88") << "button88" << "Save preferences" << "settings.png";
+        QTest::newRow("button82") << "button82" << "Register API key" << "key.png";
+        QTest::newRow("button2") << "button2" << "Exit" << "vcs-update-required.png";
+        QTest::newRow("label2") << "label2" << "source text:" << "";
+        QTest::newRow("label3") << "label3" << "translation:" << "";
+        QTest::newRow("label5") << "label5" << "source language:" << "";
+        QTest::newRow("label4") << "label4" << "target language:" << "";
+        QTest::newRow("label46") << "label46" << "writing mode:" << "";
+        QTest::newRow("label47") << "label47" << "interface language:" << "";
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        auto& w = window->w;
+        const std::map<QString, QWidget*> byName{
+            {"button25", w.button25}, {"button86", w.button86}, {"button3", w.button3},
+            {"button4", w.button4},   {"button7", w.button7},   {"button9", w.button9},
+            {"button5", w.button5},   {"button87", w.button87}, {"button6", w.button6},
+            {"button80", w.button80}, {"button81", w.button81}, {"button88", w.button88},
+            {"button82", w.button82}, {"button2", w.button2},   {"label2", w.label2},
+            {"label3", w.label3},     {"label5", w.label5},     {"label4", w.label4},
+            {"label46", w.label46},   {"label47", w.label47},
+        };
+        QWidget* widget = byName.at(name);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(imageOf(button->icon()),
+                     QPixmap(icon).toImage().convertToFormat(QImage::Format_ARGB32));
+        } else {
+            auto* label = qobject_cast<QLabel*>(widget);
+            QVERIFY(label);
+            QCOMPARE(label->text(), text);
+            QVERIFY(label->alignment() & Qt::AlignHCenter);
+        }
+    }
+
+    void lists() {
+        auto& w = window->w;
+        auto entries = [](QComboBox* list) {
+            QStringList texts;
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+            return texts;
+        };
+        QCOMPARE(entries(w.comboboxSource), QStringList{QStringLiteral("français")});
+        QCOMPARE(w.comboboxSource->currentIndex(), 0);
+        QCOMPARE(entries(w.comboboxTarget),
+                 (QStringList{"cismuntincu", "sartinesu", "taravesu"}));
+        QCOMPARE(w.comboboxTarget->currentIndex(), -1);
+        QCOMPARE(entries(w.combobox2), (QStringList{"separate", "linked"}));
+        QCOMPARE(w.combobox2->currentIndex(), 0);
+        QCOMPARE(entries(w.comboboxInterface),
+                 (QStringList{QStringLiteral("français"), "cismuntincu", "sartinesu", "taravesu",
+                              "italiano", "english"}));
+        QCOMPARE(w.comboboxInterface->currentIndex(), 0);
+        for (QComboBox* list : {w.comboboxSource, w.comboboxTarget, w.combobox2,
+                                w.comboboxInterface})
+            QVERIFY(!list->isEditable());
+        QCOMPARE(w.entry2->echoMode(), QLineEdit::Password);
+        QVERIFY(w.entry2->text().isEmpty());
+    }
+
+    void textAreas() {
+        auto& w = window->w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        for (QPlainTextEdit* area : {w.input, w.dest}) {
+            QCOMPARE(area->font().family(), QStringLiteral("Times New Roman"));
+            QCOMPARE(area->font().pointSize(), 11);
+            QCOMPARE(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QVERIFY(!area->isUndoRedoEnabled());
+            QVERIFY(!area->isReadOnly());
+            QVERIFY(area->toPlainText().isEmpty());
+            // The box holds 90 characters by 25 lines of its start font.
+            const QFontMetrics metrics(area->font());
+            const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+            const int textWidth = area->viewport()->width() -
+                                  2 * static_cast<int>(area->document()->documentMargin());
+            QVERIFY2(textWidth >= 90 * charWidth && textWidth < 91 * charWidth,
+                     qPrintable(QString::number(textWidth)));
+            const int textHeight = area->viewport()->height() -
+                                   2 * static_cast<int>(area->document()->documentMargin());
+            QCOMPARE(textHeight / metrics.lineSpacing(), 25);
+        }
+        QCOMPARE(w.stHelp->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(w.stHelp->font().pointSize(), 11);
+        QCOMPARE(w.label39->width(), 600);
+        QVERIFY(w.label39->wordWrap());
+    }
+
+    void aboutImageDoesNothing() {
+        auto& w = window->w;
+        w.window->show();
+        w.notebook->setCurrentWidget(w.pageAbout);
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QCOMPARE(w.button43->pos(), QPoint(204, 344));
+        QCOMPARE(w.button43->iconSize(), QSize(512, 512));
+        QTest::mouseClick(w.button43, Qt::LeftButton);
+        QCOMPARE(w.notebook->currentWidget(), w.pageAbout);
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(w.label39->text(), QString());
+    }
+
+    void tabReachesEveryControlInColumnOrder() {
+        auto& w = window->w;
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        w.input->setFocus();
+        const QList<QWidget*> expected{
+            w.input,    w.dest,     w.button25, w.button86,       w.button3,
+            w.button4,  w.button9,  w.button5,  w.button87,       w.button6,
+            w.button80, w.button81, w.comboboxSource, w.comboboxTarget, w.combobox2,
+            w.comboboxInterface, w.button88, w.button82, w.entry2, w.button2,
+        };
+        QList<QWidget*> reached{QApplication::focusWidget()};
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QCOMPARE(reached, expected);
+        QCOMPARE(w.input->accessibleName(), w.label2->text());
+        QCOMPARE(w.dest->accessibleName(), w.label3->text());
+    }
+
+    void exitEndsTheEventLoop() {
+        auto& w = window->w;
+        w.input->setPlainText(QStringLiteral("texte en cours"));
+        w.dest->setPlainText(QStringLiteral("traduction"));
+        w.window->show();
+        QTimer::singleShot(0, w.button2, [&w] { QTest::mouseClick(w.button2, Qt::LeftButton); });
+        // Should Exit fail to end the loop, this ends it with another status.
+        QTimer::singleShot(5000, w.window, [] { QCoreApplication::exit(7); });
+        QCOMPARE(QApplication::exec(), 0);
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
