@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/window_builder.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -7,9 +7,8 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     velunio::App app;
-    if (!velunio::buildWindow(app))
+    if (!velunio::startUp(app))
         return 1;
-    velunio::connectHandlers(app);
     app.w.window->show();
     const int status = QApplication::exec();
     delete app.w.window;
