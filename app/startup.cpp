@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/window_builder.h"
+#include "lang/localisation.h"
 
 namespace velunio {
 
@@ -9,6 +10,7 @@ bool startUp(App& app) {
     if (!buildWindow(app))
         return false;
     connectHandlers(app);
+    InitializeInterface(app, 0);
     return true;
 }
 

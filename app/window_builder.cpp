@@ -2,6 +2,7 @@
 #include "app/window_builder.h"
 
 #include "lang/codes.h"
+#include "lang/localisation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -334,6 +335,10 @@ bool buildWindow(App& app) {
 void connectHandlers(App& app) {
     Widgets& w = app.w;
     QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
+    // Only the user's own pick runs the handler, never a selection made by
+    // the program.
+    QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window,
+                     [&app](int index) { interfacelanguage_selected(app, index); });
 }
 
 } // namespace velunio

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, built by the program's own builder.
+#include "app/text_area.h"
 #include "support/test_window.h"
 
 #include <QApplication>
@@ -174,6 +175,12 @@ private Q_SLOTS:
         QCOMPARE(w.stHelp->font().pointSize(), 11);
         QCOMPARE(w.label39->width(), 600);
         QVERIFY(w.label39->wordWrap());
+    }
+
+    void areaTextKeepsEveryCharacter() {
+        const QString text = QStringLiteral("Bonjour\u00A0!\nDeuxi\u00E8me ligne\n\n");
+        window->w.dest->setPlainText(text);
+        QCOMPARE(velunio::areaText(window->w.dest), text);
     }
 
     void aboutImageDoesNothing() {

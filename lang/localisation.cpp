@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lang/localisation.h"
+
+#include "lang/interface_text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace velunio {
+namespace {
+
+void relabelWritingModes(QComboBox* list, int iLanguage) {
+    const int selected = list->currentIndex();
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItem(interfaceText("separate", iLanguage));
+    list->addItem(interfaceText("linked", iLanguage));
+    list->setCurrentIndex(selected);
+}
+
+} // namespace
+
+void InitializeInterface(App& app, int iLanguage) {
+    Widgets& w = app.w;
+    auto text = [iLanguage](std::string_view key) { return interfaceText(key, iLanguage); };
+
+    {
+        // Selecting from the program is not the user's choice: no handler runs.
+        const QSignalBlocker blocker(w.comboboxInterface);
+        w.comboboxInterface->setCurrentIndex(iLanguage);
+    }
+
+    w.label3->setText(text("translation"));
+    w.label2->setText(text("source text"));
+    w.button25->setText(text("initialize"));
+    w.button86->setText(text("load to source"));
+    w.button3->setText(text("paste to source"));
+    w.button7->setText(text("translate") + QStringLiteral(" (API)"));
+    w.button9->setText(text("translate") + QStringLiteral(" (RAPIDAPI)"));
+    w.button4->setText(text("erase source"));
+    w.button6->setText(text("erase translation"));
+    w.button5->setText(text("copy translation"));
+    w.button80->setText(text("increase font size"));
+    w.button81->setText(text("decrease font size"));
+    w.label5->setText(text("source language"));
+    w.label46->setText(text("writing mode"));
+    relabelWritingModes(w.combobox2, iLanguage);
+    w.label4->setText(text("target language"));
+    w.label47->setText(text("interface language"));
+    w.button2->setText(text("quit"));
+    w.button87->setText(text("save translation"));
+    w.button88->setText(text("save preferences"));
+    w.button82->setText(text("register API key"));
+
+    w.notebook->setTabText(w.notebook->indexOf(w.pageTranslation), text("translation"));
+    w.notebook->setTabText(w.notebook->indexOf(w.pageHelp), text("help"));
+    w.notebook->setTabText(w.notebook->indexOf(w.pageAbout), text("about"));
+
+    w.label39->setText(text("about text") + text("disclaimer"));
+    w.stHelp->setPlainText(text("help text"));
+
+    // Screen readers name each text area by its label.
+    w.input->setAccessibleName(w.label2->text());
+    w.dest->setAccessibleName(w.label3->text());
+}
+
+void interfacelanguage_selected(App& app, int index) {
+    if (index >= 0)
+        InitializeInterface(app, index);
+}
+
+} // namespace velunio

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/window.h"
+
+namespace velunio {
+
+// Puts the whole window into interface language `iLanguage` (0 to 5): every
+// label, button and tab, the writing-mode entries, the About and Help pages.
+void InitializeInterface(App& app, int iLanguage);
+
+// The user's choice of an entry in the interface language list.
+void interfacelanguage_selected(App& app, int index);
+
+} // namespace velunio
