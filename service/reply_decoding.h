@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// From the bytes of a reply (or of a file) to text.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace velunio {
+
+// The character set that `bytes` are most likely in, by uchardet; plain
+// ASCII counts as "UTF-8". None when nothing fits, and for empty bytes.
+[[nodiscard]] std::optional<QByteArray> detectCharset(QByteArrayView bytes);
+
+// `bytes` decoded from `charset` (any name or alias that ICU knows), or none
+// when the name is unknown or any byte sequence is invalid in that charset.
+[[nodiscard]] std::optional<QString> decodeStrict(QByteArrayView bytes, QByteArrayView charset);
+
+// `bytes` decoded from `charset`, each invalid sequence becoming U+FFFD; an
+// unknown name decodes as UTF-8.
+[[nodiscard]] QString decodeLenient(QByteArrayView bytes, QByteArrayView charset);
+
+// The value of the "charset" parameter of a Content-Type value, without the
+// quotes around it; none when the parameter is absent.
+[[nodiscard]] std::optional<QByteArray> charsetParameter(QByteArrayView contentType);
+
+// The character set a reply body is read in: the one its Content-Type names;
+// else ISO-8859-1 for a media type that contains "text", UTF-8 for one that
+// contains "application/json"; else what detection finds, or UTF-8.
+[[nodiscard]] QByteArray replyCharset(QByteArrayView contentType, QByteArrayView body);
+
+// A reply body as text, read in replyCharset().
+[[nodiscard]] QString decodeReplyBody(QByteArrayView contentType, QByteArrayView body);
+
+} // namespace velunio

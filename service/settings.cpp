@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/settings.h"
+
+#include "settings_defaults.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace velunio {
+namespace {
+
+// Requests take their time limit in milliseconds, as an int.
+constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
+static_assert(defaults::timeoutSeconds <= kMaxTimeoutSeconds);
+
+} // namespace
+
+ServiceSettings builtInServiceSettings() {
+    return ServiceSettings{
+        .sApiUrl = QString::fromUtf8(defaults::apiUrl),
+        .sApiClientKey = QString::fromUtf8(defaults::apiClientKey),
+        .sRapidapiUrl = QString::fromUtf8(defaults::rapidapiUrl),
+        .sRapidapiClientKey = QString::fromUtf8(defaults::rapidapiClientKey),
+        .caBundle = QString::fromUtf8(defaults::caBundle),
+        .timeoutSeconds = defaults::timeoutSeconds,
+    };
+}
+
+ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
+    ServiceSettings settings = builtInServiceSettings();
+    const auto take = [&environment](const char* name, QString& setting) {
+        const QString value = environment.value(QString::fromLatin1(name));
+        if (!value.isEmpty())
+            setting = value;
+    };
+    take("VELUNIO_API_URL", settings.sApiUrl);
+    take("VELUNIO_API_CLIENT_KEY", settings.sApiClientKey);
+    take("VELUNIO_RAPIDAPI_URL", settings.sRapidapiUrl);
+    take("VELUNIO_RAPIDAPI_CLIENT_KEY", settings.sRapidapiClientKey);
+    take("VELUNIO_CA_BUNDLE", settings.caBundle);
+
+    QString timeout;
+    take("VELUNIO_TIMEOUT_SECONDS", timeout);
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const int seconds = timeout.toInt(&ok);
+        if (ok && seconds > 0 && seconds <= kMaxTimeoutSeconds)
+            settings.timeoutSeconds = seconds;
+        else
+            std::fprintf(stderr,
+                         "velunio: VELUNIO_TIMEOUT_SECONDS is not a whole number of seconds from 1 "
+                         "to %d; keeping %d\n",
+                         kMaxTimeoutSeconds, settings.timeoutSeconds);
+    }
+    return settings;
+}
+
+ServiceSettings loadServiceSettings() {
+    return serviceSettingsFrom(QProcessEnvironment::systemEnvironment());
+}
+
+} // namespace velunio

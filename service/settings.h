@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the translation service is and how the program talks to it: fixed for
+// an installation at build time, overridable from the environment at start.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace velunio {
+
+struct ServiceSettings {
+    QString sApiUrl;            // direct route
+    QString sApiClientKey;      // sent on the direct route
+    QString sRapidapiUrl;       // marketplace route
+    QString sRapidapiClientKey; // sent on the marketplace route
+    // Trusted roots in PEM, relative to the working directory unless absolute.
+    QString caBundle;
+    // How long one request may go without any data moving.
+    int timeoutSeconds = 0;
+};
+
+// The defaults this installation was built with.
+[[nodiscard]] ServiceSettings builtInServiceSettings();
+
+// The built-in defaults, each replaced by its variable in `environment` when
+// that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
+// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE and
+// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days; another value is named
+// on standard error and the default kept).
+[[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
+
+// serviceSettingsFrom() over the process's environment.
+[[nodiscard]] ServiceSettings loadServiceSettings();
+
+} // namespace velunio
