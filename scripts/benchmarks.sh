@@ -27,3 +27,6 @@ PY
 bare_kib=$(median_of 9 "$bench/bench_bare_window")
 velunio_kib=$(median_of 9 "$bench/bench_startup")
 echo "peak memory: bare $((bare_kib / 1024)) MiB, velunio $((velunio_kib / 1024)) MiB, difference $(((velunio_kib - bare_kib) / 1024)) MiB"
+
+echo "== Interface language switch on the shown window (goal: median at most 16 ms)"
+"$bench/bench_language_switch"
