@@ -8,7 +8,9 @@ out); a path not in it gets 404. A route holds, all optional:
   status (200), reason, headers ([[name, value], ...]), body (base64),
   coding ("gzip", "deflate" or "raw-deflate": the body is compressed and a
   Content-Encoding header added), delay (seconds before answering),
-  hang (true: never answer, hold the connection until the client drops it).
+  hang (true: never answer, hold the connection until the client drops it),
+  drop (true: close the connection without answering).
+"{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
@@ -68,10 +70,10 @@ def compress(body, coding):
     raise ValueError(coding)
 
 
-def respond(conn, route):
+def respond(conn, route, port):
     status = route.get("status", 200)
     reason = route.get("reason", "Scripted")
-    headers = [tuple(h) for h in route.get("headers", [])]
+    headers = [(name, value.replace("{port}", str(port))) for name, value in route.get("headers", [])]
     body = base64.b64decode(route.get("body", ""))
     coding = route.get("coding")
     if coding:
@@ -93,6 +95,7 @@ class Server:
         self.record = open(args.record, "a")
         self.lock = threading.Lock()
         self.context = None
+        self.port = 0
         if args.mode != "plain":
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore", DeprecationWarning)
@@ -120,12 +123,14 @@ class Server:
             route = self.script.get(path)
             if route is None:
                 route = {"status": 404}
+            if route.get("drop"):
+                return
             if route.get("hang"):
                 while conn.recv(65536):
                     pass
                 return
             time.sleep(route.get("delay", 0))
-            respond(conn, route)
+            respond(conn, route, self.port)
         except (OSError, ssl.SSLError) as error:
             print("https_server: %s" % error, file=sys.stderr, flush=True)
         finally:
@@ -145,7 +150,8 @@ def main():
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(64)
-    print("PORT %d" % listener.getsockname()[1], flush=True)
+    server.port = listener.getsockname()[1]
+    print("PORT %d" % server.port, flush=True)
     while True:
         conn, _ = listener.accept()
         threading.Thread(target=server.serve, args=(conn,), daemon=True).start()

@@ -16,7 +16,8 @@ ScriptedReply redirectTo(int status, const QByteArray& location) {
             .body = "moved",
             .coding = {},
             .delaySeconds = 0,
-            .hang = false};
+            .hang = false,
+            .drop = false};
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
@@ -46,7 +47,8 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
                           {"headers", headers},
                           {"body", QString::fromLatin1(it->body.toBase64())},
                           {"delay", it->delaySeconds},
-                          {"hang", it->hang}};
+                          {"hang", it->hang},
+                          {"drop", it->drop}};
         if (!it->coding.isEmpty())
             route.insert("coding", QString::fromLatin1(it->coding));
         script.insert(it.key(), route);

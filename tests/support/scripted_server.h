@@ -25,6 +25,7 @@ struct ScriptedReply {
     QByteArray coding; // "gzip", "deflate" or "raw-deflate"; empty: none
     double delaySeconds = 0;
     bool hang = false; // never answer
+    bool drop = false; // close the connection without answering
 };
 
 // A redirect with `status` to `location`, and a body of its own.

@@ -1,0 +1,529 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/http_post.h"
+
+#include "tests/support/scripted_server.h"
+#include "tests/support/tinyproxy.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace velunio;
+using namespace velunio::test;
+
+namespace {
+
+const QByteArray kForm = "s=%C3%A0+mot%0A&sSource=FRE&sTarget=CIS&sApikey=%23DSK-GATEWAYS";
+const QByteArray kKeyHeader = "X-Rapidapi-Key";
+const QByteArray kKey = "user-key-0123";
+
+[[nodiscard]] TransportSettings transport(int timeoutSeconds = 60) {
+    return {.caBundle = testCaBundle(), .timeoutSeconds = timeoutSeconds};
+}
+
+[[nodiscard]] PostRequest formTo(const QUrl& url, std::optional<QByteArray> key = kKey) {
+    return {.url = url,
+            .body = kForm,
+            .originHeaderName = kKeyHeader,
+            .originHeaderValue = std::move(key)};
+}
+
+[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
+                                   const QByteArray& contentType = "text/plain; charset=utf-8") {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = body;
+    if (!contentType.isEmpty())
+        reply.headers = {{"Content-Type", contentType}};
+    return reply;
+}
+
+[[nodiscard]] QString failureOf(const std::variant<HttpReply, HttpFailure>& result) {
+    const HttpFailure* failed = std::get_if<HttpFailure>(&result);
+    return failed ? failed->what : QString();
+}
+
+} // namespace
+
+class TestHttpPost : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void sendsFormAndHeaders();
+    void sendsEmptyKeyHeader();
+    void sendsLongFormAndReadsLongReply();
+    void passesReplyOn_data();
+    void passesReplyOn();
+    void undoesContentCoding_data();
+    void undoesContentCoding();
+
+    void followsRedirect_data();
+    void followsRedirect();
+    void keepsGetAfterSwitching();
+    void followsThirtyRedirects();
+    void givesUpOnThirtyFirstRedirect();
+    void keyStaysWithItsOrigin();
+    void keyLeftOutOnOtherPort();
+    void refusesHttpsToHttp();
+    void refusesOtherScheme();
+
+    void refusesServer_data();
+    void refusesServer();
+    void tlsOnlyServerSpeaksTls11();
+    void trustsOnlyTheBundle();
+    void failsWithoutBundle();
+
+    void failsWithoutReply_data();
+    void failsWithoutReply();
+    void timesOut();
+
+    void goesThroughProxy();
+    void unusableProxyIsNotBypassed();
+
+    void checksHeaderValue_data();
+    void checksHeaderValue();
+};
+
+void TestHttpPost::initTestCase() {
+    QVERIFY2(QFile::exists(testCaBundle()), "the test certificates are made by make_test_certs");
+}
+
+void TestHttpPost::cleanup() {
+    for (const char* name : {"https_proxy", "http_proxy", "no_proxy"})
+        qunsetenv(name);
+}
+
+void TestHttpPost::sendsFormAndHeaders() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "Bonghjornu")}}));
+    const auto result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).status, 200);
+    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("Bonghjornu"));
+
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 1);
+    const RecordedRequest& sent = requests.first();
+    QVERIFY2(sent.raw.startsWith("POST / HTTP/1.1\r\n"), sent.raw.constData());
+    QCOMPARE(sent.body, kForm);
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(sent.header("Content-Length"), QByteArray::number(kForm.size()));
+    QCOMPARE(sent.header(kKeyHeader), kKey);
+    int connectionHeaders = 0;
+    for (const auto& [name, value] : sent.headers) {
+        if (name.compare("Connection", Qt::CaseInsensitive) == 0) {
+            ++connectionHeaders;
+            QCOMPARE(value, QByteArray("close"));
+        }
+        // The key goes under its own name, exactly as written.
+        if (name.compare(kKeyHeader, Qt::CaseInsensitive) == 0)
+            QCOMPARE(name, kKeyHeader);
+    }
+    QCOMPARE(connectionHeaders, 1);
+    // Left to Qt, which then undoes the codings it offers.
+    const QByteArray codings = sent.header("Accept-Encoding").value_or(QByteArray());
+    QVERIFY2(codings.contains("gzip") && codings.contains("deflate"), codings.constData());
+}
+
+void TestHttpPost::sendsEmptyKeyHeader() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(401, "no key")}}));
+    const auto result = httpPost(formTo(server.url(), QByteArray("")), transport());
+    QCOMPARE(std::get<HttpReply>(result).status, 401);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().header(kKeyHeader), QByteArray());
+
+    ScriptedServer direct;
+    QVERIFY(direct.start({{"/", answer(200, "ok")}}));
+    QCOMPARE(failureOf(httpPost(formTo(direct.url(), std::nullopt), transport())), QString());
+    QCOMPARE(direct.requests().first().header(kKeyHeader), std::nullopt);
+}
+
+void TestHttpPost::sendsLongFormAndReadsLongReply() {
+    QByteArray form;
+    QByteArray reply;
+    for (int i = 0; i < 100000; ++i) {
+        form += "s=Le+c%C5%93ur+a+ses+raisons%0A";
+        reply += "U core hà e so raggioni.\n";
+    }
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, reply)}}));
+    PostRequest request = formTo(server.url());
+    request.body = form;
+    const auto result = httpPost(request, transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).body, reply);
+    QCOMPARE(server.requests().first().body, form);
+}
+
+void TestHttpPost::passesReplyOn_data() {
+    QTest::addColumn<ScriptedReply>("scripted");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("200 with body") << answer(200, "Bonghjornu") << 200
+                                   << QByteArray("text/plain; charset=utf-8")
+                                   << QByteArray("Bonghjornu");
+    QTest::newRow("200 empty") << answer(200, "") << 200 << QByteArray("text/plain; charset=utf-8")
+                               << QByteArray();
+    QTest::newRow("200 without content type") << answer(200, "x", "") << 200 << QByteArray()
+                                              << QByteArray("x");
+    QTest::newRow("400") << answer(400, "bad") << 400 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray("bad");
+    QTest::newRow("401") << answer(401, "who") << 401 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray("who");
+    QTest::newRow("403") << answer(403, "refused") << 403
+                         << QByteArray("text/plain; charset=utf-8") << QByteArray("refused");
+    QTest::newRow("404") << answer(404, "") << 404 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray();
+    QTest::newRow("407 from the server itself")
+        << answer(407, "") << 407 << QByteArray("text/plain; charset=utf-8") << QByteArray();
+    QTest::newRow("429") << answer(429, "slow down") << 429
+                         << QByteArray("text/plain; charset=utf-8") << QByteArray("slow down");
+    QTest::newRow("500") << answer(500, "oops") << 500 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray("oops");
+    QTest::newRow("503") << answer(503, "") << 503 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray();
+    QTest::newRow("201") << answer(201, "made") << 201 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray("made");
+    ScriptedReply noLocation = answer(302, "stay here");
+    QTest::newRow("302 without Location is final")
+        << noLocation << 302 << QByteArray("text/plain; charset=utf-8") << QByteArray("stay here");
+    ScriptedReply emptyLocation = answer(307, "still here");
+    emptyLocation.headers.append({QByteArray("Location"), QByteArray("")});
+    QTest::newRow("307 with an empty Location is final")
+        << emptyLocation << 307 << QByteArray("text/plain; charset=utf-8")
+        << QByteArray("still here");
+    ScriptedReply multipleChoices = answer(300, "choose");
+    multipleChoices.headers.append({QByteArray("Location"), QByteArray("/elsewhere")});
+    QTest::newRow("300 is no redirect") << multipleChoices << 300
+                                        << QByteArray("text/plain; charset=utf-8")
+                                        << QByteArray("choose");
+}
+
+void TestHttpPost::passesReplyOn() {
+    QFETCH(ScriptedReply, scripted);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", scripted}}));
+    const auto result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    const HttpReply& reply = std::get<HttpReply>(result);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.contentType, contentType);
+    QCOMPARE(reply.body, body);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestHttpPost::undoesContentCoding_data() {
+    QTest::addColumn<QByteArray>("coding");
+    QTest::newRow("gzip") << QByteArray("gzip");
+    QTest::newRow("deflate") << QByteArray("deflate");
+}
+
+void TestHttpPost::undoesContentCoding() {
+    QFETCH(QByteArray, coding);
+    // Repetitive enough to compress far beyond Qt's default bomb ratio.
+    const QByteArray text = QByteArray("U core hà e so raggioni. ").repeated(600000);
+    ScriptedReply scripted = answer(200, text);
+    scripted.coding = coding;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", scripted}}));
+    const auto result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).body.size(), text.size());
+    QVERIFY(std::get<HttpReply>(result).body == text);
+}
+
+void TestHttpPost::followsRedirect_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("repeatsPost");
+    QTest::newRow("301") << 301 << QByteArray("/final") << false;
+    QTest::newRow("302") << 302 << QByteArray("/final") << false;
+    QTest::newRow("303") << 303 << QByteArray("/final") << false;
+    QTest::newRow("307") << 307 << QByteArray("/final") << true;
+    QTest::newRow("308") << 308 << QByteArray("/final") << true;
+    QTest::newRow("302, relative path") << 302 << QByteArray("final") << false;
+    QTest::newRow("307, with a query") << 307 << QByteArray("/final?lang=co") << true;
+}
+
+void TestHttpPost::followsRedirect() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, location);
+    QFETCH(bool, repeatsPost);
+    ScriptedServer server;
+    QVERIFY(server.start({{"/start", redirectTo(status, location)},
+                          {"/final", answer(200, "arrived")}}));
+    const auto result = httpPost(formTo(server.url(QStringLiteral("/start"))), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).status, 200);
+    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("arrived"));
+
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    const RecordedRequest& second = requests[1];
+    QCOMPARE(second.target, QByteArray("/") + location.sliced(location.startsWith('/') ? 1 : 0));
+    QCOMPARE(second.header(kKeyHeader), kKey);
+    QCOMPARE(second.header("Connection"), QByteArray("close"));
+    if (repeatsPost) {
+        QCOMPARE(second.method, QByteArray("POST"));
+        QCOMPARE(second.body, kForm);
+        QCOMPARE(second.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    } else {
+        QCOMPARE(second.method, QByteArray("GET"));
+        QCOMPARE(second.body, QByteArray());
+        QCOMPARE(second.header("Content-Type"), std::nullopt);
+        QCOMPARE(second.header("Content-Length").value_or("0"), QByteArray("0"));
+    }
+}
+
+void TestHttpPost::keepsGetAfterSwitching() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/a", redirectTo(303, "/b")},
+                          {"/b", redirectTo(307, "/c")},
+                          {"/c", answer(200, "c")}}));
+    QCOMPARE(failureOf(httpPost(formTo(server.url(QStringLiteral("/a"))), transport())), QString());
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[2].method, QByteArray("GET"));
+    QCOMPARE(requests[2].body, QByteArray());
+}
+
+namespace {
+
+[[nodiscard]] QMap<QString, ScriptedReply> chain(int redirects) {
+    QMap<QString, ScriptedReply> routes;
+    for (int i = 0; i < redirects; ++i)
+        routes.insert(QStringLiteral("/r%1").arg(i), redirectTo(i % 2 ? 307 : 302,
+                                                              "/r" + QByteArray::number(i + 1)));
+    routes.insert(QStringLiteral("/r%1").arg(redirects), answer(200, "end of the chain"));
+    return routes;
+}
+
+} // namespace
+
+void TestHttpPost::followsThirtyRedirects() {
+    ScriptedServer server;
+    QVERIFY(server.start(chain(kMaxRedirects)));
+    const auto result = httpPost(formTo(server.url(QStringLiteral("/r0"))), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("end of the chain"));
+    QCOMPARE(server.requests().size(), kMaxRedirects + 1);
+}
+
+void TestHttpPost::givesUpOnThirtyFirstRedirect() {
+    ScriptedServer server;
+    QVERIFY(server.start(chain(kMaxRedirects + 1)));
+    const QString failed = failureOf(httpPost(formTo(server.url(QStringLiteral("/r0"))), transport()));
+    QVERIFY2(failed.contains(u"more than 30 redirects"), qPrintable(failed));
+    QCOMPARE(server.requests().size(), kMaxRedirects + 1);
+}
+
+void TestHttpPost::keyStaysWithItsOrigin() {
+    // 127.0.0.1 and localhost reach the same server, but are two origins.
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", redirectTo(307, "https://localhost:{port}/away")},
+                          {"/away", redirectTo(308, "https://127.0.0.1:{port}/back")},
+                          {"/back", answer(200, "home")}}));
+    const auto result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("home"));
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[0].header(kKeyHeader), kKey);
+    QCOMPARE(requests[1].header("Host"), "localhost:" + QByteArray::number(server.port()));
+    QCOMPARE(requests[1].header(kKeyHeader), std::nullopt);
+    QCOMPARE(requests[1].body, kForm);
+    QCOMPARE(requests[2].header(kKeyHeader), kKey);
+}
+
+void TestHttpPost::keyLeftOutOnOtherPort() {
+    ScriptedServer other;
+    QVERIFY(other.start({{"/", answer(200, "elsewhere")}}));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", redirectTo(302, other.url().toEncoded())}}));
+    QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+    QCOMPARE(server.requests().first().header(kKeyHeader), kKey);
+    QCOMPARE(other.requests().size(), 1);
+    QCOMPARE(other.requests().first().header(kKeyHeader), std::nullopt);
+}
+
+void TestHttpPost::refusesHttpsToHttp() {
+    ScriptedServer plain;
+    QVERIFY(plain.start({{"/", answer(200, "in clear")}}, ServerMode::Plain));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", redirectTo(307, plain.url().toEncoded())}}));
+    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    QVERIFY2(failed.contains(u"from https to http"), qPrintable(failed));
+    QVERIFY(plain.requests().isEmpty());
+}
+
+void TestHttpPost::refusesOtherScheme() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", redirectTo(302, "ftp://127.0.0.1/file")}}));
+    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    QVERIFY2(failed.contains(u"not an http or https address"), qPrintable(failed));
+}
+
+void TestHttpPost::refusesServer_data() {
+    QTest::addColumn<ServerMode>("mode");
+    QTest::addColumn<QString>("certificate");
+    QTest::newRow("CA outside the bundle") << ServerMode::Tls << QStringLiteral("rogue");
+    QTest::newRow("certificate for another host") << ServerMode::Tls << QStringLiteral("otherhost");
+    QTest::newRow("TLS 1.1 only") << ServerMode::Tls11Only << QStringLiteral("server");
+}
+
+void TestHttpPost::refusesServer() {
+    QFETCH(ServerMode, mode);
+    QFETCH(QString, certificate);
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "should not be read")}}, mode, certificate));
+    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::tlsOnlyServerSpeaksTls11() {
+    // The refusal above proves something only if that server does speak TLS 1.1.
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}, ServerMode::Tls11Only));
+    QProcess client;
+    client.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_client"), QStringLiteral("-brief"), QStringLiteral("-tls1_1"),
+                  QStringLiteral("-cipher"), QStringLiteral("DEFAULT@SECLEVEL=0"),
+                  QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(server.port())});
+    QVERIFY(client.waitForStarted());
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(20000));
+    const QByteArray said = client.readAllStandardOutput() + client.readAllStandardError();
+    QVERIFY2(said.contains("Protocol version: TLSv1.1"), said.constData());
+}
+
+void TestHttpPost::trustsOnlyTheBundle() {
+    // The test CA is not among the shipped roots: with those, the test
+    // server's certificate is refused.
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}));
+    const QString failed = failureOf(httpPost(
+        formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
+                               .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::failsWithoutBundle() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}));
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
+    QString failed = failureOf(httpPost(formTo(server.url()), {.caBundle = missing, .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(QStringLiteral("cannot read the CA bundle ") + missing), qPrintable(failed));
+
+    QFile empty(dir.filePath(QStringLiteral("empty.pem")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write("not a certificate\n");
+    empty.close();
+    failed = failureOf(httpPost(formTo(server.url()), {.caBundle = empty.fileName(), .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(u"holds no certificate"), qPrintable(failed));
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::failsWithoutReply_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<int>("requestsSeen");
+    QTest::newRow("nothing listening") << false << 0;
+    QTest::newRow("connection dropped") << true << 1;
+}
+
+void TestHttpPost::failsWithoutReply() {
+    QFETCH(bool, listening);
+    QFETCH(int, requestsSeen);
+    ScriptedServer server;
+    ScriptedReply drop;
+    drop.drop = true;
+    QUrl url;
+    if (listening) {
+        QVERIFY(server.start({{"/", drop}}));
+        url = server.url();
+    } else {
+        url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(unusedLoopbackPort()));
+    }
+    const QString failed = failureOf(httpPost(formTo(url), transport()));
+    QVERIFY2(failed.startsWith(url.toString() + QStringLiteral(": ")), qPrintable(failed));
+    QVERIFY(failed.size() > url.toString().size() + 2);
+    QCOMPARE(server.requests().size(), requestsSeen);
+}
+
+void TestHttpPost::timesOut() {
+    ScriptedReply silent;
+    silent.hang = true;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", silent}}));
+    const QString failed = failureOf(httpPost(formTo(server.url()), transport(1)));
+    QVERIFY2(failed.contains(u"no data moved for 1 seconds"), qPrintable(failed));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestHttpPost::goesThroughProxy() {
+    Tinyproxy proxy;
+    QVERIFY(proxy.start());
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "via proxy")}}));
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server.port());
+
+    qputenv("https_proxy", proxy.url().toUtf8());
+    auto result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("via proxy"));
+    QCOMPARE(proxy.connectCount(target), 1);
+    // Through the tunnel the server gets the request as sent.
+    QCOMPARE(server.requests().first().body, kForm);
+    QCOMPARE(server.requests().first().header(kKeyHeader), kKey);
+
+    qputenv("no_proxy", "localhost,127.0.0.1");
+    result = httpPost(formTo(server.url()), transport());
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(proxy.connectCount(target), 1);
+}
+
+void TestHttpPost::unusableProxyIsNotBypassed() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}));
+    qputenv("https_proxy", "socks4://127.0.0.1:1");
+    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    QVERIFY2(!failed.isEmpty(), "the request went around the proxy");
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::checksHeaderValue_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("problem"); // empty: none
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("plain key") << QStringLiteral("a1b2c3d4e5") << QString();
+    QTest::newRow("inner and trailing spaces") << QStringLiteral("a b ") << QString();
+    QTest::newRow("Latin-1 letter") << QStringLiteral("clé") << QString();
+    QTest::newRow("leading space") << QStringLiteral(" key") << QStringLiteral("begins with white space");
+    QTest::newRow("leading tab") << QStringLiteral("\tkey") << QStringLiteral("begins with white space");
+    QTest::newRow("line feed") << QStringLiteral("key\nX-Other: 1") << QStringLiteral("holds a line break");
+    QTest::newRow("carriage return") << QStringLiteral("key\r") << QStringLiteral("holds a line break");
+    QTest::newRow("NUL") << QString::fromUtf16(u"k\0y", 3) << QStringLiteral("holds a control character");
+    QTest::newRow("inner tab") << QStringLiteral("k\ty") << QStringLiteral("holds a control character");
+    QTest::newRow("DEL") << QStringLiteral("k\x7fy") << QStringLiteral("holds a control character");
+    QTest::newRow("C1 next line") << QStringLiteral("k\u0085y") << QStringLiteral("holds a control character");
+    QTest::newRow("euro sign") << QStringLiteral("k€y") << QStringLiteral("holds a character outside ISO-8859-1");
+}
+
+void TestHttpPost::checksHeaderValue() {
+    QFETCH(QString, value);
+    QFETCH(QString, problem);
+    QCOMPARE(headerValueProblem(value).value_or(QString()), problem);
+}
+
+QTEST_GUILESS_MAIN(TestHttpPost)
+#include "tst_http_post.moc"
