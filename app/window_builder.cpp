@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window_builder.h"
 
+#include "app/text_commands.h"
 #include "lang/codes.h"
 #include "lang/localisation.h"
 
@@ -334,6 +335,22 @@ bool buildWindow(App& app) {
 
 void connectHandlers(App& app) {
     Widgets& w = app.w;
+    QObject::connect(w.button86, &QPushButton::clicked, w.window,
+                     [&app] { loadtosource_clicked(app); });
+    QObject::connect(w.button3, &QPushButton::clicked, w.window,
+                     [&app] { pastetosource_clicked(app); });
+    QObject::connect(w.button4, &QPushButton::clicked, w.window,
+                     [&app] { cancelsource_clicked(app); });
+    QObject::connect(w.button5, &QPushButton::clicked, w.window,
+                     [&app] { copytranslation_clicked(app); });
+    QObject::connect(w.button87, &QPushButton::clicked, w.window,
+                     [&app] { savetranslation_clicked(app); });
+    QObject::connect(w.button6, &QPushButton::clicked, w.window,
+                     [&app] { canceltranslation_clicked(app); });
+    QObject::connect(w.button80, &QPushButton::clicked, w.window,
+                     [&app] { increasefontsize_clicked(app); });
+    QObject::connect(w.button81, &QPushButton::clicked, w.window,
+                     [&app] { decreasefontsize_clicked(app); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
     // Only the user's own pick runs the handler, never a selection made by
     // the program.

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/text_commands.h"
+
+#include "app/text_area.h"
+#include "app/text_file.h"
+#include "app/window.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace velunio {
+namespace {
+
+constexpr auto kTextFontFamily = "Times New Roman";
+
+[[nodiscard]] QByteArray shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toLocal8Bit();
+}
+
+// The one file the user picked, or none when the dialog was cancelled.
+[[nodiscard]] std::optional<QString> chosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+[[nodiscard]] std::optional<QString> readTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "tk-translate: cannot open \"%s\": %s\n", shownPath(path).constData(),
+                     qPrintable(file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "tk-translate: cannot read \"%s\": %s\n", shownPath(path).constData(),
+                     qPrintable(file.errorString()));
+        return std::nullopt;
+    }
+    file.close();
+    std::optional<QString> text = textFromFileBytes(bytes, platformTextFileStyle().charset);
+    if (!text)
+        std::fprintf(stderr,
+                     "tk-translate: \"%s\" is in no text encoding that could be recognised\n",
+                     shownPath(path).constData());
+    return text;
+}
+
+// QSaveFile writes beside the file and puts the whole in its place only once
+// everything is written: a failure on the way leaves the earlier file whole.
+[[nodiscard]] bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    std::fprintf(stderr, "tk-translate: cannot write \"%s\": %s\n", shownPath(path).constData(),
+                 qPrintable(file.errorString()));
+    return false;
+}
+
+// Qt refuses a point size below one; the counter goes on counting, and the
+// font gets the nearest size that Qt takes.
+void changeFontSize(QPlainTextEdit* area, int& iFontSize, int step) {
+    iFontSize += step;
+    area->setFont(QFont(QString::fromLatin1(kTextFontFamily), std::max(1, iFontSize)));
+}
+
+} // namespace
+
+void loadtosource_clicked(App& app) {
+    QFileDialog dialog(app.w.window);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+    const std::optional<QString> path = chosenFile(dialog);
+    if (!path)
+        return;
+    if (const std::optional<QString> text = readTextFile(*path))
+        app.w.input->setPlainText(*text);
+}
+
+void pastetosource_clicked(App& app) {
+    app.w.input->setPlainText(QGuiApplication::clipboard()->text());
+}
+
+void cancelsource_clicked(App& app) {
+    app.w.input->clear();
+}
+
+void copytranslation_clicked(App& app) {
+    QGuiApplication::clipboard()->setText(areaText(app.w.dest) + u'\n');
+}
+
+void savetranslation_clicked(App& app) {
+    const QString text = areaText(app.w.dest);
+    QFileDialog dialog(app.w.window);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters(
+        {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")});
+    const std::optional<QString> path = chosenFile(dialog);
+    if (!path)
+        return;
+    const TextFileStyle style = platformTextFileStyle();
+    const FileBytes file = textFileBytes(text, style);
+    if (writeWhole(*path, file.bytes) && !file.inCharset)
+        std::fprintf(stderr,
+                     "tk-translate: the translation holds characters that %s cannot; \"%s\" was "
+                     "written in UTF-8\n",
+                     style.charset.constData(), shownPath(*path).constData());
+}
+
+void canceltranslation_clicked(App& app) {
+    app.w.dest->clear();
+}
+
+void increasefontsize_clicked(App& app) {
+    changeFontSize(app.w.input, app.state.iInputFontSize, +1);
+    changeFontSize(app.w.dest, app.state.iDestFontSize, +1);
+}
+
+void decreasefontsize_clicked(App& app) {
+    changeFontSize(app.w.input, app.state.iInputFontSize, -1);
+    changeFontSize(app.w.dest, app.state.iDestFontSize, -1);
+}
+
+} // namespace velunio

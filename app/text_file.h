@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text files as the user's editors write and read them: bytes to text on the
+// way in, text to bytes on the way out.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace velunio {
+
+// How this platform's text files are written.
+struct TextFileStyle {
+    // The default text encoding, by a name that ICU knows.
+    QByteArray charset;
+    // Each line feed is written as carriage return and line feed.
+    bool crlf = false;
+    // Text written in UTF-8 because the default encoding cannot hold it
+    // starts with a byte-order mark, so that editors do not take it for the
+    // default encoding.
+    bool utf8Mark = false;
+};
+
+// The style of this platform: the ANSI code page, CR LF and a byte-order mark
+// on Windows; elsewhere the locale's codeset and plain line feeds. The C and
+// POSIX locales name ASCII, which no user chooses; they count as UTF-8.
+[[nodiscard]] TextFileStyle platformTextFileStyle();
+
+// The text of a file's bytes, with every CR LF and lone CR made a line feed.
+// A leading UTF-8 byte-order mark means UTF-8 whatever `charset` says, and is
+// dropped. Bytes that are not valid in `charset` are read in the charset that
+// detection finds, when they are valid there. None when nothing fits.
+[[nodiscard]] std::optional<QString> textFromFileBytes(QByteArrayView bytes,
+                                                       QByteArrayView charset);
+
+struct FileBytes {
+    QByteArray bytes;
+    // False when the text does not fit the style's charset and was encoded
+    // in UTF-8 instead.
+    bool inCharset = true;
+};
+
+// `text` as a file of `style` holds it, with nothing added at its end.
+[[nodiscard]] FileBytes textFileBytes(QStringView text, const TextFileStyle& style);
+
+} // namespace velunio
