@@ -127,8 +127,9 @@ bool bypassesProxy(const QString& noProxy, const QString& host, int port) {
 ProxyChoice proxyForUrl(const QUrl& url, const QProcessEnvironment& environment) {
     const QString scheme = url.scheme().toLower();
     const std::optional<Variable> variable =
-        firstSet(environment, {scheme + QStringLiteral("_proxy"), scheme.toUpper() + QStringLiteral("_PROXY"),
-                               QStringLiteral("all_proxy"), QStringLiteral("ALL_PROXY")});
+        firstSet(environment,
+                 {scheme + QStringLiteral("_proxy"), scheme.toUpper() + QStringLiteral("_PROXY"),
+                  QStringLiteral("all_proxy"), QStringLiteral("ALL_PROXY")});
     if (!variable)
         return {ProxyChoice::System, {}, {}};
     const std::optional<Variable> noProxy =
@@ -137,9 +138,11 @@ ProxyChoice proxyForUrl(const QUrl& url, const QProcessEnvironment& environment)
         return {ProxyChoice::Direct, QNetworkProxy(QNetworkProxy::NoProxy), {}};
     if (std::optional<QNetworkProxy> proxy = parseProxyUrl(variable->value))
         return {ProxyChoice::Proxy, *proxy, {}};
-    return {ProxyChoice::Unusable, {},
-            variable->name +
-                QStringLiteral(" names no proxy that can be used (only http:// and socks5:// are)")};
+    return {
+        ProxyChoice::Unusable,
+        {},
+        variable->name +
+            QStringLiteral(" names no proxy that can be used (only http:// and socks5:// are)")};
 }
 
 QList<QNetworkProxy> EnvironmentProxyFactory::queryProxy(const QNetworkProxyQuery& query) {
@@ -157,7 +160,7 @@ QList<QNetworkProxy> EnvironmentProxyFactory::queryProxy(const QNetworkProxyQuer
     case ProxyChoice::Proxy:
         return {choice.proxy};
     case ProxyChoice::Unusable:
-        std::fprintf(stderr, "velunio: %s\n", qPrintable(choice.problem));
+        std::fprintf(stderr, "tk-translate: %s\n", qPrintable(choice.problem));
         return {unusableProxy()};
     }
     return {};

@@ -42,7 +42,7 @@ struct ProxyChoice {
 // them. An unusable proxy variable makes the request fail, naming the
 // variable on standard error, rather than go around the proxy.
 class EnvironmentProxyFactory final : public QNetworkProxyFactory {
-public:
+  public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override;
 };
 

@@ -10,8 +10,7 @@ namespace {
 
 [[nodiscard]] constexpr bool staysAsIs(unsigned char byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-           byte == '~';
+           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 [[nodiscard]] qsizetype encodedLength(QByteArrayView utf8) {
@@ -63,8 +62,7 @@ QByteArray encodeForm(std::initializer_list<FormField> fields) {
     return out;
 }
 
-QByteArray translationForm(QStringView sourceText, QStringView targetCode,
-                           QStringView clientKey) {
+QByteArray translationForm(QStringView sourceText, QStringView targetCode, QStringView clientKey) {
     const std::string_view source = sourceCode();
     const QString sourceLanguage = QString::fromLatin1(source.data(), qsizetype(source.size()));
     const QByteArray rest = encodeForm(

@@ -84,7 +84,7 @@ struct Origin {
 // give up, so that a translation is never posted twice. After a 307 or 308 it
 // rewinds the body without sending anything, redirects being left to us.
 class OneShotBody final : public QIODevice {
-public:
+  public:
     explicit OneShotBody(const QByteArray& body) : body_(body) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -99,7 +99,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 size = std::min(maxSize, bytesAvailable());
         std::memcpy(data, body_.constData() + read_, size_t(size));
@@ -108,7 +108,7 @@ protected:
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+  private:
     const QByteArray body_; // shares the caller's bytes
     const QNetworkReply* reply_ = nullptr;
     qint64 read_ = 0;
@@ -117,10 +117,12 @@ private:
 [[nodiscard]] std::variant<QSslConfiguration, QString> tlsConfiguration(const QString& caBundle) {
     QFile file(caBundle);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") + file.errorString();
+        return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
+               file.errorString();
     const QList<QSslCertificate> roots = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
     if (roots.isEmpty())
-        return QStringLiteral("the CA bundle ") + caBundle + QStringLiteral(" holds no certificate");
+        return QStringLiteral("the CA bundle ") + caBundle +
+               QStringLiteral(" holds no certificate");
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     // Setting the roots also stops Qt from adding the system's own.
     tls.setCaCertificates(roots);
@@ -202,8 +204,9 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
             // The transfer timeout ends a reply as a cancellation; nothing
             // here cancels one otherwise.
             if (reply->error() == QNetworkReply::OperationCanceledError)
-                return failure(url, QStringLiteral("no data moved for %1 seconds")
-                                        .arg(transport.timeoutSeconds));
+                return failure(
+                    url,
+                    QStringLiteral("no data moved for %1 seconds").arg(transport.timeoutSeconds));
             if (reply->error() == QNetworkReply::ContentReSendError)
                 return failure(url, QStringLiteral("connection closed before any reply"));
             return failure(url, reply->errorString());
@@ -219,7 +222,8 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
         if (!next.isValid())
             return failure(url, QStringLiteral("redirect to an invalid address"));
         if (scheme == u"https" && next.scheme().toLower() == u"http")
-            return failure(url, QStringLiteral("refused a redirect from https to http: ") + shown(next));
+            return failure(url,
+                           QStringLiteral("refused a redirect from https to http: ") + shown(next));
         if (switchesToGet(status))
             post = false;
         url = next;

@@ -112,8 +112,8 @@ QString decodeLenient(QByteArrayView bytes, QByteArrayView charset) {
     if (!converter)
         converter = openConverter(kUtf8);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr,
-                        nullptr, &status);
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr,
+                        &status);
     // With every error substituted the conversion cannot stop on one.
     return convert(converter.get(), bytes).value_or(QString());
 }

@@ -47,10 +47,11 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
         if (ok && seconds > 0 && seconds <= kMaxTimeoutSeconds)
             settings.timeoutSeconds = seconds;
         else
-            std::fprintf(stderr,
-                         "velunio: VELUNIO_TIMEOUT_SECONDS is not a whole number of seconds from 1 "
-                         "to %d; keeping %d\n",
-                         kMaxTimeoutSeconds, settings.timeoutSeconds);
+            std::fprintf(
+                stderr,
+                "tk-translate: VELUNIO_TIMEOUT_SECONDS is not a whole number of seconds from 1 "
+                "to %d; keeping %d\n",
+                kMaxTimeoutSeconds, settings.timeoutSeconds);
     }
     return settings;
 }

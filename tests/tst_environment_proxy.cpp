@@ -19,15 +19,15 @@ namespace {
     return environment;
 }
 
-const char* const kVariables[] = {"http_proxy", "HTTP_PROXY",  "https_proxy", "HTTPS_PROXY",
-                                  "all_proxy",  "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
+const char* const kVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                  "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
 } // namespace
 
 class TestEnvironmentProxy : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void choosesVariable_data();
     void choosesVariable();
     void noProxyList_data();
@@ -54,7 +54,8 @@ void TestEnvironmentProxy::choosesVariable_data() {
     QTest::addColumn<QString>("proxyHost"); // when kind is Proxy
     const QString secure = QStringLiteral("https://service.example.org/api");
     const QString plain = QStringLiteral("http://service.example.org/api");
-    QTest::newRow("nothing set") << secure << QStringList() << int(ProxyChoice::System) << QString();
+    QTest::newRow("nothing set") << secure << QStringList() << int(ProxyChoice::System)
+                                 << QString();
     QTest::newRow("https_proxy") << secure << QStringList{"https_proxy=http://lower:3128"}
                                  << int(ProxyChoice::Proxy) << "lower";
     QTest::newRow("HTTPS_PROXY when lower is unset")
@@ -64,13 +65,15 @@ void TestEnvironmentProxy::choosesVariable_data() {
         << secure << QStringList{"https_proxy=http://lower:1", "HTTPS_PROXY=http://upper:1"}
         << int(ProxyChoice::Proxy) << "lower";
     QTest::newRow("http_proxy not used for https")
-        << secure << QStringList{"http_proxy=http://web:1"} << int(ProxyChoice::System) << QString();
+        << secure << QStringList{"http_proxy=http://web:1"} << int(ProxyChoice::System)
+        << QString();
     QTest::newRow("https_proxy not used for http")
-        << plain << QStringList{"https_proxy=http://tls:1"} << int(ProxyChoice::System) << QString();
-    QTest::newRow("http_proxy for http") << plain << QStringList{"http_proxy=http://web:1"}
-                                         << int(ProxyChoice::Proxy) << "web";
-    QTest::newRow("HTTP_PROXY for http") << plain << QStringList{"HTTP_PROXY=http://web:1"}
-                                         << int(ProxyChoice::Proxy) << "web";
+        << plain << QStringList{"https_proxy=http://tls:1"} << int(ProxyChoice::System)
+        << QString();
+    QTest::newRow("http_proxy for http")
+        << plain << QStringList{"http_proxy=http://web:1"} << int(ProxyChoice::Proxy) << "web";
+    QTest::newRow("HTTP_PROXY for http")
+        << plain << QStringList{"HTTP_PROXY=http://web:1"} << int(ProxyChoice::Proxy) << "web";
     QTest::newRow("all_proxy when the scheme's is unset")
         << secure << QStringList{"all_proxy=http://all:1"} << int(ProxyChoice::Proxy) << "all";
     QTest::newRow("ALL_PROXY") << secure << QStringList{"ALL_PROXY=http://ALL:1"}
@@ -84,15 +87,14 @@ void TestEnvironmentProxy::choosesVariable_data() {
     QTest::newRow("loopback has no exception of its own")
         << QStringLiteral("https://127.0.0.1:8443/") << QStringList{"https_proxy=http://p:1"}
         << int(ProxyChoice::Proxy) << "p";
-    QTest::newRow("localhost neither") << QStringLiteral("https://localhost/")
-                                       << QStringList{"https_proxy=http://p:1"}
-                                       << int(ProxyChoice::Proxy) << "p";
+    QTest::newRow("localhost neither")
+        << QStringLiteral("https://localhost/") << QStringList{"https_proxy=http://p:1"}
+        << int(ProxyChoice::Proxy) << "p";
     QTest::newRow("no_proxy alone leaves it to the system")
         << secure << QStringList{"no_proxy=*"} << int(ProxyChoice::System) << QString();
-    QTest::newRow("no_proxy sends direct") << secure
-                                           << QStringList{"https_proxy=http://p:1",
-                                                          "no_proxy=example.org"}
-                                           << int(ProxyChoice::Direct) << QString();
+    QTest::newRow("no_proxy sends direct")
+        << secure << QStringList{"https_proxy=http://p:1", "no_proxy=example.org"}
+        << int(ProxyChoice::Direct) << QString();
     QTest::newRow("NO_PROXY too") << secure
                                   << QStringList{"https_proxy=http://p:1", "NO_PROXY=example.org"}
                                   << int(ProxyChoice::Direct) << QString();
@@ -122,37 +124,60 @@ void TestEnvironmentProxy::noProxyList_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("direct");
-    QTest::newRow("star") << "*" << "a.example.org" << 443 << true;
-    QTest::newRow("star with spaces") << " * " << "a.example.org" << 443 << true;
-    QTest::newRow("star inside a list is a name") << "other.net,*" << "a.example.org" << 443
-                                                  << false;
-    QTest::newRow("same host") << "example.org" << "example.org" << 443 << true;
-    QTest::newRow("domain above") << "example.org" << "a.b.example.org" << 443 << true;
-    QTest::newRow("leading dot, subdomain") << ".example.org" << "a.example.org" << 443 << true;
-    QTest::newRow("leading dot, the domain itself") << ".example.org" << "example.org" << 443
-                                                    << true;
-    QTest::newRow("only at a dot") << "example.org" << "notexample.org" << 443 << false;
-    QTest::newRow("not a prefix") << "example" << "example.org" << 443 << false;
-    QTest::newRow("letter case") << "Example.ORG" << "www.example.org" << 443 << true;
-    QTest::newRow("trailing dots") << "example.org." << "www.example.org." << 443 << true;
-    QTest::newRow("list with spaces") << "a.net, example.org ,b.net" << "example.org" << 443
-                                      << true;
-    QTest::newRow("list separated by blanks") << "a.net example.org" << "example.org" << 443
-                                              << true;
-    QTest::newRow("no match in list") << "a.net,b.net" << "example.org" << 443 << false;
-    QTest::newRow("host:port, same port") << "example.org:443" << "example.org" << 443 << true;
-    QTest::newRow("host:port, other port") << "example.org:8443" << "example.org" << 443 << false;
-    QTest::newRow("domain:port") << "example.org:8443" << "api.example.org" << 8443 << true;
-    QTest::newRow("host:port, bad port") << "example.org:x" << "example.org" << 443 << false;
-    QTest::newRow("IPv4") << "127.0.0.1" << "127.0.0.1" << 8443 << true;
-    QTest::newRow("IPv4 other address") << "127.0.0.1" << "127.0.0.2" << 8443 << false;
-    QTest::newRow("IPv4 with port") << "127.0.0.1:8443" << "127.0.0.1" << 8443 << true;
-    QTest::newRow("IPv6 bare") << "::1" << "::1" << 443 << true;
-    QTest::newRow("IPv6 bracketed with port") << "[::1]:8443" << "::1" << 8443 << true;
-    QTest::newRow("IPv6 bracketed, other port") << "[::1]:8443" << "::1" << 443 << false;
-    QTest::newRow("empty list") << "" << "example.org" << 443 << false;
-    QTest::newRow("only separators") << " , ," << "example.org" << 443 << false;
-    QTest::newRow("a lone dot matches nothing") << "." << "example.org" << 443 << false;
+    QTest::newRow("star") << "*"
+                          << "a.example.org" << 443 << true;
+    QTest::newRow("star with spaces") << " * "
+                                      << "a.example.org" << 443 << true;
+    QTest::newRow("star inside a list is a name") << "other.net,*"
+                                                  << "a.example.org" << 443 << false;
+    QTest::newRow("same host") << "example.org"
+                               << "example.org" << 443 << true;
+    QTest::newRow("domain above") << "example.org"
+                                  << "a.b.example.org" << 443 << true;
+    QTest::newRow("leading dot, subdomain") << ".example.org"
+                                            << "a.example.org" << 443 << true;
+    QTest::newRow("leading dot, the domain itself") << ".example.org"
+                                                    << "example.org" << 443 << true;
+    QTest::newRow("only at a dot") << "example.org"
+                                   << "notexample.org" << 443 << false;
+    QTest::newRow("not a prefix") << "example"
+                                  << "example.org" << 443 << false;
+    QTest::newRow("letter case") << "Example.ORG"
+                                 << "www.example.org" << 443 << true;
+    QTest::newRow("trailing dots") << "example.org."
+                                   << "www.example.org." << 443 << true;
+    QTest::newRow("list with spaces") << "a.net, example.org ,b.net"
+                                      << "example.org" << 443 << true;
+    QTest::newRow("list separated by blanks") << "a.net example.org"
+                                              << "example.org" << 443 << true;
+    QTest::newRow("no match in list") << "a.net,b.net"
+                                      << "example.org" << 443 << false;
+    QTest::newRow("host:port, same port") << "example.org:443"
+                                          << "example.org" << 443 << true;
+    QTest::newRow("host:port, other port") << "example.org:8443"
+                                           << "example.org" << 443 << false;
+    QTest::newRow("domain:port") << "example.org:8443"
+                                 << "api.example.org" << 8443 << true;
+    QTest::newRow("host:port, bad port") << "example.org:x"
+                                         << "example.org" << 443 << false;
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "127.0.0.1" << 8443 << true;
+    QTest::newRow("IPv4 other address") << "127.0.0.1"
+                                        << "127.0.0.2" << 8443 << false;
+    QTest::newRow("IPv4 with port") << "127.0.0.1:8443"
+                                    << "127.0.0.1" << 8443 << true;
+    QTest::newRow("IPv6 bare") << "::1"
+                               << "::1" << 443 << true;
+    QTest::newRow("IPv6 bracketed with port") << "[::1]:8443"
+                                              << "::1" << 8443 << true;
+    QTest::newRow("IPv6 bracketed, other port") << "[::1]:8443"
+                                                << "::1" << 443 << false;
+    QTest::newRow("empty list") << ""
+                                << "example.org" << 443 << false;
+    QTest::newRow("only separators") << " , ,"
+                                     << "example.org" << 443 << false;
+    QTest::newRow("a lone dot matches nothing") << "."
+                                                << "example.org" << 443 << false;
 }
 
 void TestEnvironmentProxy::noProxyList() {
@@ -173,23 +198,28 @@ void TestEnvironmentProxy::parsesProxy_data() {
     QTest::addColumn<bool>("remoteLookup");
     const int http = QNetworkProxy::HttpProxy;
     const int socks = QNetworkProxy::Socks5Proxy;
-    QTest::newRow("host:port") << "proxy.lan:3128" << http << "proxy.lan" << 3128 << "" << ""
-                               << true;
+    QTest::newRow("host:port") << "proxy.lan:3128" << http << "proxy.lan" << 3128 << ""
+                               << "" << true;
     QTest::newRow("http URL") << "http://proxy.lan:8080/" << http << "proxy.lan" << 8080 << ""
                               << "" << true;
-    QTest::newRow("scheme in capitals") << "HTTP://proxy.lan:8080" << http << "proxy.lan" << 8080
-                                        << "" << "" << true;
-    QTest::newRow("no port is curl's 1080") << "http://proxy.lan" << http << "proxy.lan" << 1080
-                                           << "" << "" << true;
+    QTest::newRow("scheme in capitals")
+        << "HTTP://proxy.lan:8080" << http << "proxy.lan" << 8080 << ""
+        << "" << true;
+    QTest::newRow("no port is curl's 1080")
+        << "http://proxy.lan" << http << "proxy.lan" << 1080 << ""
+        << "" << true;
     QTest::newRow("credentials, percent-encoded")
-        << "http://me:p%40ss@proxy.lan:3128" << http << "proxy.lan" << 3128 << "me" << "p@ss"
-        << true;
-    QTest::newRow("socks5 resolves here") << "socks5://proxy.lan:1081" << socks << "proxy.lan"
-                                          << 1081 << "" << "" << false;
-    QTest::newRow("socks5h resolves there") << "socks5h://proxy.lan" << socks << "proxy.lan"
-                                            << 1080 << "" << "" << true;
-    QTest::newRow("surrounding spaces") << "  http://proxy.lan:1  " << http << "proxy.lan" << 1
-                                        << "" << "" << true;
+        << "http://me:p%40ss@proxy.lan:3128" << http << "proxy.lan" << 3128 << "me"
+        << "p@ss" << true;
+    QTest::newRow("socks5 resolves here")
+        << "socks5://proxy.lan:1081" << socks << "proxy.lan" << 1081 << ""
+        << "" << false;
+    QTest::newRow("socks5h resolves there")
+        << "socks5h://proxy.lan" << socks << "proxy.lan" << 1080 << ""
+        << "" << true;
+    QTest::newRow("surrounding spaces")
+        << "  http://proxy.lan:1  " << http << "proxy.lan" << 1 << ""
+        << "" << true;
 }
 
 void TestEnvironmentProxy::parsesProxy() {

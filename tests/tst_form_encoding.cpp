@@ -9,7 +9,7 @@ using namespace velunio;
 class TestFormEncoding : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void encodesValue_data();
     void encodesValue();
     void keepsFieldsInOrder();
@@ -25,7 +25,8 @@ void TestFormEncoding::encodesValue_data() {
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("unreserved") << QStringLiteral("AZaz09-._~") << QByteArray("AZaz09-._~");
     QTest::newRow("space is plus") << QStringLiteral("a b") << QByteArray("a+b");
-    QTest::newRow("accented letter and word") << QStringLiteral("à mot") << QByteArray("%C3%A0+mot");
+    QTest::newRow("accented letter and word")
+        << QStringLiteral("à mot") << QByteArray("%C3%A0+mot");
     QTest::newRow("number sign") << QStringLiteral("#") << QByteArray("%23");
     QTest::newRow("line feed") << QStringLiteral("\n") << QByteArray("%0A");
     QTest::newRow("carriage return and tab") << QStringLiteral("\r\t") << QByteArray("%0D%09");
@@ -79,7 +80,8 @@ void TestFormEncoding::translationFormFields() {
 void TestFormEncoding::longTextEncodesLikeShortPieces() {
     // The form's text is encoded in one sized pass; it must equal the
     // encoding of its parts laid end to end.
-    const QString piece = QStringLiteral("Le cœur a ses raisons, que la raison ne connaît point.\n");
+    const QString piece =
+        QStringLiteral("Le cœur a ses raisons, que la raison ne connaît point.\n");
     QString text;
     QByteArray expected = "s=";
     for (int i = 0; i < 20000; ++i) {
@@ -106,7 +108,8 @@ void TestFormEncoding::randomTextsDecodeBack() {
         }
         const QByteArray encoded = formEncode(text);
         for (const char c : encoded)
-            QVERIFY2(QByteArrayView("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+%")
+            QVERIFY2(QByteArrayView(
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+%")
                          .contains(c),
                      encoded.constData());
         QByteArray plus = encoded;

@@ -47,7 +47,7 @@ const QByteArray kKey = "user-key-0123";
 class TestHttpPost : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void cleanup();
 
@@ -163,19 +163,19 @@ void TestHttpPost::passesReplyOn_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("200 with body") << answer(200, "Bonghjornu") << 200
-                                   << QByteArray("text/plain; charset=utf-8")
-                                   << QByteArray("Bonghjornu");
+    QTest::newRow("200 with body")
+        << answer(200, "Bonghjornu") << 200 << QByteArray("text/plain; charset=utf-8")
+        << QByteArray("Bonghjornu");
     QTest::newRow("200 empty") << answer(200, "") << 200 << QByteArray("text/plain; charset=utf-8")
                                << QByteArray();
-    QTest::newRow("200 without content type") << answer(200, "x", "") << 200 << QByteArray()
-                                              << QByteArray("x");
+    QTest::newRow("200 without content type")
+        << answer(200, "x", "") << 200 << QByteArray() << QByteArray("x");
     QTest::newRow("400") << answer(400, "bad") << 400 << QByteArray("text/plain; charset=utf-8")
                          << QByteArray("bad");
     QTest::newRow("401") << answer(401, "who") << 401 << QByteArray("text/plain; charset=utf-8")
                          << QByteArray("who");
-    QTest::newRow("403") << answer(403, "refused") << 403
-                         << QByteArray("text/plain; charset=utf-8") << QByteArray("refused");
+    QTest::newRow("403") << answer(403, "refused") << 403 << QByteArray("text/plain; charset=utf-8")
+                         << QByteArray("refused");
     QTest::newRow("404") << answer(404, "") << 404 << QByteArray("text/plain; charset=utf-8")
                          << QByteArray();
     QTest::newRow("407 from the server itself")
@@ -198,9 +198,9 @@ void TestHttpPost::passesReplyOn_data() {
         << QByteArray("still here");
     ScriptedReply multipleChoices = answer(300, "choose");
     multipleChoices.headers.append({QByteArray("Location"), QByteArray("/elsewhere")});
-    QTest::newRow("300 is no redirect") << multipleChoices << 300
-                                        << QByteArray("text/plain; charset=utf-8")
-                                        << QByteArray("choose");
+    QTest::newRow("300 is no redirect")
+        << multipleChoices << 300 << QByteArray("text/plain; charset=utf-8")
+        << QByteArray("choose");
 }
 
 void TestHttpPost::passesReplyOn() {
@@ -257,8 +257,8 @@ void TestHttpPost::followsRedirect() {
     QFETCH(QByteArray, location);
     QFETCH(bool, repeatsPost);
     ScriptedServer server;
-    QVERIFY(server.start({{"/start", redirectTo(status, location)},
-                          {"/final", answer(200, "arrived")}}));
+    QVERIFY(server.start(
+        {{"/start", redirectTo(status, location)}, {"/final", answer(200, "arrived")}}));
     const auto result = httpPost(formTo(server.url(QStringLiteral("/start"))), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(std::get<HttpReply>(result).status, 200);
@@ -284,9 +284,8 @@ void TestHttpPost::followsRedirect() {
 
 void TestHttpPost::keepsGetAfterSwitching() {
     ScriptedServer server;
-    QVERIFY(server.start({{"/a", redirectTo(303, "/b")},
-                          {"/b", redirectTo(307, "/c")},
-                          {"/c", answer(200, "c")}}));
+    QVERIFY(server.start(
+        {{"/a", redirectTo(303, "/b")}, {"/b", redirectTo(307, "/c")}, {"/c", answer(200, "c")}}));
     QCOMPARE(failureOf(httpPost(formTo(server.url(QStringLiteral("/a"))), transport())), QString());
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 3);
@@ -299,8 +298,8 @@ namespace {
 [[nodiscard]] QMap<QString, ScriptedReply> chain(int redirects) {
     QMap<QString, ScriptedReply> routes;
     for (int i = 0; i < redirects; ++i)
-        routes.insert(QStringLiteral("/r%1").arg(i), redirectTo(i % 2 ? 307 : 302,
-                                                              "/r" + QByteArray::number(i + 1)));
+        routes.insert(QStringLiteral("/r%1").arg(i),
+                      redirectTo(i % 2 ? 307 : 302, "/r" + QByteArray::number(i + 1)));
     routes.insert(QStringLiteral("/r%1").arg(redirects), answer(200, "end of the chain"));
     return routes;
 }
@@ -319,7 +318,8 @@ void TestHttpPost::followsThirtyRedirects() {
 void TestHttpPost::givesUpOnThirtyFirstRedirect() {
     ScriptedServer server;
     QVERIFY(server.start(chain(kMaxRedirects + 1)));
-    const QString failed = failureOf(httpPost(formTo(server.url(QStringLiteral("/r0"))), transport()));
+    const QString failed =
+        failureOf(httpPost(formTo(server.url(QStringLiteral("/r0"))), transport()));
     QVERIFY2(failed.contains(u"more than 30 redirects"), qPrintable(failed));
     QCOMPARE(server.requests().size(), kMaxRedirects + 1);
 }
@@ -409,9 +409,9 @@ void TestHttpPost::trustsOnlyTheBundle() {
     // server's certificate is refused.
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
-    const QString failed = failureOf(httpPost(
-        formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
-                               .timeoutSeconds = 60}));
+    const QString failed = failureOf(
+        httpPost(formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
+                                        .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
@@ -421,14 +421,17 @@ void TestHttpPost::failsWithoutBundle() {
     QVERIFY(server.start({{"/", answer(200, "")}}));
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.pem"));
-    QString failed = failureOf(httpPost(formTo(server.url()), {.caBundle = missing, .timeoutSeconds = 60}));
-    QVERIFY2(failed.contains(QStringLiteral("cannot read the CA bundle ") + missing), qPrintable(failed));
+    QString failed =
+        failureOf(httpPost(formTo(server.url()), {.caBundle = missing, .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(QStringLiteral("cannot read the CA bundle ") + missing),
+             qPrintable(failed));
 
     QFile empty(dir.filePath(QStringLiteral("empty.pem")));
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.write("not a certificate\n");
     empty.close();
-    failed = failureOf(httpPost(formTo(server.url()), {.caBundle = empty.fileName(), .timeoutSeconds = 60}));
+    failed = failureOf(
+        httpPost(formTo(server.url()), {.caBundle = empty.fileName(), .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"holds no certificate"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
@@ -508,15 +511,23 @@ void TestHttpPost::checksHeaderValue_data() {
     QTest::newRow("plain key") << QStringLiteral("a1b2c3d4e5") << QString();
     QTest::newRow("inner and trailing spaces") << QStringLiteral("a b ") << QString();
     QTest::newRow("Latin-1 letter") << QStringLiteral("clé") << QString();
-    QTest::newRow("leading space") << QStringLiteral(" key") << QStringLiteral("begins with white space");
-    QTest::newRow("leading tab") << QStringLiteral("\tkey") << QStringLiteral("begins with white space");
-    QTest::newRow("line feed") << QStringLiteral("key\nX-Other: 1") << QStringLiteral("holds a line break");
-    QTest::newRow("carriage return") << QStringLiteral("key\r") << QStringLiteral("holds a line break");
-    QTest::newRow("NUL") << QString::fromUtf16(u"k\0y", 3) << QStringLiteral("holds a control character");
-    QTest::newRow("inner tab") << QStringLiteral("k\ty") << QStringLiteral("holds a control character");
+    QTest::newRow("leading space")
+        << QStringLiteral(" key") << QStringLiteral("begins with white space");
+    QTest::newRow("leading tab") << QStringLiteral("\tkey")
+                                 << QStringLiteral("begins with white space");
+    QTest::newRow("line feed") << QStringLiteral("key\nX-Other: 1")
+                               << QStringLiteral("holds a line break");
+    QTest::newRow("carriage return")
+        << QStringLiteral("key\r") << QStringLiteral("holds a line break");
+    QTest::newRow("NUL") << QString::fromUtf16(u"k\0y", 3)
+                         << QStringLiteral("holds a control character");
+    QTest::newRow("inner tab") << QStringLiteral("k\ty")
+                               << QStringLiteral("holds a control character");
     QTest::newRow("DEL") << QStringLiteral("k\x7fy") << QStringLiteral("holds a control character");
-    QTest::newRow("C1 next line") << QStringLiteral("k\u0085y") << QStringLiteral("holds a control character");
-    QTest::newRow("euro sign") << QStringLiteral("k€y") << QStringLiteral("holds a character outside ISO-8859-1");
+    QTest::newRow("C1 next line") << QStringLiteral("k\u0085y")
+                                  << QStringLiteral("holds a control character");
+    QTest::newRow("euro sign") << QStringLiteral("k€y")
+                               << QStringLiteral("holds a character outside ISO-8859-1");
 }
 
 void TestHttpPost::checksHeaderValue() {

@@ -22,7 +22,7 @@ const QString kFrench = QStringLiteral(
 class TestReplyDecoding : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void charsetParameter_data();
     void charsetParameter();
     void chosenCharset_data();
@@ -43,15 +43,16 @@ void TestReplyDecoding::charsetParameter_data() {
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<bool>("present");
     QTest::addColumn<QByteArray>("charset");
-    QTest::newRow("plain") << QByteArray("text/plain; charset=utf-8") << true << QByteArray("utf-8");
-    QTest::newRow("double quotes") << QByteArray("text/plain; charset=\"koi8-r\"") << true
-                                   << QByteArray("koi8-r");
-    QTest::newRow("single quotes") << QByteArray("text/plain; charset='latin1'") << true
-                                   << QByteArray("latin1");
-    QTest::newRow("name in capitals") << QByteArray("text/html;CHARSET=UTF-8") << true
-                                      << QByteArray("UTF-8");
-    QTest::newRow("spaces around") << QByteArray("text/plain ;  charset = cp1252 ") << true
-                                   << QByteArray("cp1252");
+    QTest::newRow("plain") << QByteArray("text/plain; charset=utf-8") << true
+                           << QByteArray("utf-8");
+    QTest::newRow("double quotes")
+        << QByteArray("text/plain; charset=\"koi8-r\"") << true << QByteArray("koi8-r");
+    QTest::newRow("single quotes")
+        << QByteArray("text/plain; charset='latin1'") << true << QByteArray("latin1");
+    QTest::newRow("name in capitals")
+        << QByteArray("text/html;CHARSET=UTF-8") << true << QByteArray("UTF-8");
+    QTest::newRow("spaces around")
+        << QByteArray("text/plain ;  charset = cp1252 ") << true << QByteArray("cp1252");
     QTest::newRow("after another parameter")
         << QByteArray("text/plain; format=flowed; charset=utf-8") << true << QByteArray("utf-8");
     QTest::newRow("empty value") << QByteArray("text/plain; charset=") << true << QByteArray();
@@ -79,20 +80,20 @@ void TestReplyDecoding::chosenCharset_data() {
     const QByteArray ascii = "Bonjour";
     QTest::newRow("named wins over the media type")
         << QByteArray("application/json; charset=latin1") << ascii << QByteArray("latin1");
-    QTest::newRow("text without charset") << QByteArray("text/plain") << ascii
-                                          << QByteArray("ISO-8859-1");
+    QTest::newRow("text without charset")
+        << QByteArray("text/plain") << ascii << QByteArray("ISO-8859-1");
     QTest::newRow("text anywhere in the media type")
         << QByteArray("application/vnd.context+xml") << ascii << QByteArray("ISO-8859-1");
-    QTest::newRow("json without charset") << QByteArray("application/json") << ascii
-                                          << QByteArray("UTF-8");
+    QTest::newRow("json without charset")
+        << QByteArray("application/json") << ascii << QByteArray("UTF-8");
     QTest::newRow("json with other parameters")
         << QByteArray("application/json; indent=2") << ascii << QByteArray("UTF-8");
-    QTest::newRow("Text in capitals is detected") << QByteArray("Text/Plain") << ascii
-                                                  << QByteArray("UTF-8");
-    QTest::newRow("other type, ASCII body") << QByteArray("application/octet-stream") << ascii
-                                            << QByteArray("UTF-8");
-    QTest::newRow("no content type, UTF-8 body") << QByteArray() << kFrench.toUtf8()
-                                                 << QByteArray("UTF-8");
+    QTest::newRow("Text in capitals is detected")
+        << QByteArray("Text/Plain") << ascii << QByteArray("UTF-8");
+    QTest::newRow("other type, ASCII body")
+        << QByteArray("application/octet-stream") << ascii << QByteArray("UTF-8");
+    QTest::newRow("no content type, UTF-8 body")
+        << QByteArray() << kFrench.toUtf8() << QByteArray("UTF-8");
 }
 
 void TestReplyDecoding::chosenCharset() {
@@ -107,14 +108,15 @@ void TestReplyDecoding::decodesBody_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
     const QString e = QStringLiteral("été");
-    QTest::newRow("named charset") << QByteArray("text/plain; charset=iso-8859-1") << latin1(e)
-                                   << e;
-    QTest::newRow("quoted charset") << QByteArray("text/plain; charset=\"utf-8\"") << e.toUtf8()
-                                    << e;
+    QTest::newRow("named charset")
+        << QByteArray("text/plain; charset=iso-8859-1") << latin1(e) << e;
+    QTest::newRow("quoted charset")
+        << QByteArray("text/plain; charset=\"utf-8\"") << e.toUtf8() << e;
     QTest::newRow("alias utf8") << QByteArray("text/plain; charset=utf8") << e.toUtf8() << e;
     QTest::newRow("alias latin-1") << QByteArray("text/plain; charset=latin-1") << latin1(e) << e;
     QTest::newRow("windows-1252 despite its ambiguous name")
-        << QByteArray("text/plain; charset=windows-1252") << QByteArray("\x80 \x9c") << QStringLiteral("€ œ");
+        << QByteArray("text/plain; charset=windows-1252") << QByteArray("\x80 \x9c")
+        << QStringLiteral("€ œ");
     QTest::newRow("alias cp1252") << QByteArray("text/plain; charset=cp1252") << QByteArray("\x80")
                                   << QStringLiteral("€");
     QTest::newRow("text without charset reads Latin-1")
@@ -123,22 +125,27 @@ void TestReplyDecoding::decodesBody_data() {
         << QByteArray("application/json") << QByteArray("{\"t\":\"été\"}")
         << QStringLiteral("{\"t\":\"été\"}");
     QTest::newRow("no content type, UTF-8 detected") << QByteArray() << kFrench.toUtf8() << kFrench;
-    QTest::newRow("no content type, Latin-1 detected") << QByteArray() << latin1(kFrench)
-                                                       << kFrench;
-    QTest::newRow("other type, detected") << QByteArray("application/octet-stream")
-                                          << kFrench.toUtf8() << kFrench;
+    QTest::newRow("no content type, Latin-1 detected")
+        << QByteArray() << latin1(kFrench) << kFrench;
+    QTest::newRow("other type, detected")
+        << QByteArray("application/octet-stream") << kFrench.toUtf8() << kFrench;
     QTest::newRow("unknown charset reads UTF-8")
         << QByteArray("text/plain; charset=x-no-such-charset") << e.toUtf8() << e;
-    QTest::newRow("empty charset reads UTF-8") << QByteArray("text/plain; charset=") << e.toUtf8()
-                                               << e;
+    QTest::newRow("empty charset reads UTF-8")
+        << QByteArray("text/plain; charset=") << e.toUtf8() << e;
     QTest::newRow("invalid UTF-8 byte") << QByteArray("text/plain; charset=utf-8")
-                                        << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb");
+                                        << QByteArray("a\xff"
+                                                      "b")
+                                        << QStringLiteral("a\uFFFDb");
     QTest::newRow("UTF-8 cut short at the end") << QByteArray("text/plain; charset=utf-8")
                                                 << QByteArray("a\xc3") << QStringLiteral("a\uFFFD");
     QTest::newRow("unknown charset, invalid bytes")
-        << QByteArray("text/plain; charset=nonsense") << QByteArray("\xfe") << QStringLiteral("\uFFFD");
+        << QByteArray("text/plain; charset=nonsense") << QByteArray("\xfe")
+        << QStringLiteral("\uFFFD");
     QTest::newRow("byte undefined in a single-byte charset")
-        << QByteArray("text/plain; charset=iso-8859-3") << QByteArray("a\xa5" "b")
+        << QByteArray("text/plain; charset=iso-8859-3")
+        << QByteArray("a\xa5"
+                      "b")
         << QStringLiteral("a\uFFFDb");
     QTest::newRow("two-byte charset") << QByteArray("text/plain; charset=utf-16le")
                                       << QByteArray("\xe9\x00t\x00\xe9\x00", 6) << e;
@@ -184,14 +191,14 @@ void TestReplyDecoding::strictDecoding_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QByteArray("UTF-8")
                            << QStringLiteral("été");
-    QTest::newRow("alias latin1")
-        << QByteArray("\xe9") << QByteArray("latin1") << QStringLiteral("é");
-    QTest::newRow("outside the BMP") << QByteArray("\xf0\x9f\x98\x80") << QByteArray("utf-8")
-                                     << QStringLiteral("\U0001F600");
+    QTest::newRow("alias latin1") << QByteArray("\xe9") << QByteArray("latin1")
+                                  << QStringLiteral("é");
+    QTest::newRow("outside the BMP")
+        << QByteArray("\xf0\x9f\x98\x80") << QByteArray("utf-8") << QStringLiteral("\U0001F600");
     QTest::newRow("empty") << QByteArray() << QByteArray("UTF-8") << QString();
-    QTest::newRow("every Latin-1 byte") << QByteArray("\x00\x7f\x80\xff", 4)
-                                        << QByteArray("ISO-8859-1")
-                                        << QString::fromLatin1("\x00\x7f\x80\xff", 4);
+    QTest::newRow("every Latin-1 byte")
+        << QByteArray("\x00\x7f\x80\xff", 4) << QByteArray("ISO-8859-1")
+        << QString::fromLatin1("\x00\x7f\x80\xff", 4);
 }
 
 void TestReplyDecoding::strictDecoding() {

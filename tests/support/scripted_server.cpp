@@ -62,7 +62,7 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
     scriptFile.close();
 
     const QString certDir = QStringLiteral(VELUNIO_TEST_CERT_DIR);
-    const QString modeName = mode == ServerMode::Plain  ? QStringLiteral("plain")
+    const QString modeName = mode == ServerMode::Plain ? QStringLiteral("plain")
                              : mode == ServerMode::Tls ? QStringLiteral("tls")
                                                        : QStringLiteral("tls11");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -44,7 +44,7 @@ struct RecordedRequest {
 enum class ServerMode { Plain, Tls, Tls11Only };
 
 class ScriptedServer {
-public:
+  public:
     ScriptedServer() = default;
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
@@ -61,7 +61,7 @@ public:
     [[nodiscard]] quint16 port() const { return port_; }
     [[nodiscard]] QList<RecordedRequest> requests() const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QProcess process_;
     ServerMode mode_ = ServerMode::Tls;

@@ -9,7 +9,7 @@
 namespace velunio::test {
 
 class StderrCapture {
-public:
+  public:
     StderrCapture();  // starts catching
     ~StderrCapture(); // gives standard error back, if take() has not
     StderrCapture(const StderrCapture&) = delete;
@@ -18,7 +18,7 @@ public:
     // Gives standard error back and returns what was written meanwhile.
     [[nodiscard]] QString take();
 
-private:
+  private:
     void restore();
 
     QTemporaryFile file_;

@@ -9,7 +9,7 @@
 namespace velunio::test {
 
 class Tinyproxy {
-public:
+  public:
     Tinyproxy() = default;
     ~Tinyproxy();
     Tinyproxy(const Tinyproxy&) = delete;
@@ -22,7 +22,7 @@ public:
     // The CONNECT requests it has taken so far for `hostAndPort`.
     [[nodiscard]] int connectCount(const QString& hostAndPort) const;
 
-private:
+  private:
     [[nodiscard]] QString log() const;
 
     QTemporaryDir dir_;

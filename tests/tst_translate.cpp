@@ -1,0 +1,471 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The translate buttons and Ctrl+S on the real window, against a local HTTPS
+// server; and the service settings they read at each click.
+#include "service/settings.h"
+#include "service/translate.h"
+
+#include "tests/support/scripted_server.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/test_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+using namespace velunio;
+using namespace velunio::test;
+
+namespace {
+
+const QString kKey = QStringLiteral("SECRET-KEY-4711");
+const char* const kServiceVariables[] = {"VELUNIO_API_URL",      "VELUNIO_API_CLIENT_KEY",
+                                         "VELUNIO_RAPIDAPI_URL", "VELUNIO_RAPIDAPI_CLIENT_KEY",
+                                         "VELUNIO_CA_BUNDLE",    "VELUNIO_TIMEOUT_SECONDS"};
+
+[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
+                                   const QByteArray& contentType = "text/plain; charset=utf-8") {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = {{"Content-Type", contentType}};
+    return reply;
+}
+
+void pointServiceAt(const ScriptedServer& server) {
+    qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
+    qputenv("VELUNIO_API_URL", server.url(QStringLiteral("/api/translate")).toEncoded());
+}
+
+// Counts the mouse button presses that reach this process from the X server,
+// before Qt decides what to do with them.
+class ButtonPressCounter final : public QAbstractNativeEventFilter {
+  public:
+    int presses = 0;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t type = event->response_type & 0x7f;
+        constexpr uint16_t xiButtonPress = 4; // XInput 2, which Qt uses for the mouse
+        if (type == XCB_BUTTON_PRESS ||
+            (type == XCB_GE_GENERIC &&
+             reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type == xiButtonPress))
+            ++presses;
+        return false;
+    }
+};
+
+[[nodiscard]] QProcess* clickAt(QObject* parent, QPoint where) {
+    auto* xdotool = new QProcess(parent);
+    xdotool->start(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QString::number(where.x()),
+                    QString::number(where.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool;
+}
+
+} // namespace
+
+class TestTranslate : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void builtInSettings();
+    void settingsFromEnvironment_data();
+    void settingsFromEnvironment();
+    void refusesBadTimeout();
+
+    void marketplaceRoute();
+    void directRoute();
+    void emptySourceIsStillSent();
+    void showsReply_data();
+    void showsReply();
+    void readsTargetAtClick();
+    void sendsLastVarietyWithoutSelection();
+
+    void failureChangesNothing_data();
+    void failureChangesNothing();
+
+    void ctrlSTogglesDirectButton_data();
+    void ctrlSTogglesDirectButton();
+    void ctrlSFromRealKeyboard();
+    void clickWhileWaitingIsDropped();
+};
+
+void TestTranslate::initTestCase() {
+    QVERIFY2(QFile::exists(testCaBundle()), "the test certificates are made by make_test_certs");
+}
+
+void TestTranslate::cleanup() {
+    for (const char* name : kServiceVariables)
+        qunsetenv(name);
+}
+
+void TestTranslate::builtInSettings() {
+    const ServiceSettings settings = builtInServiceSettings();
+    QCOMPARE(settings.sApiClientKey, QStringLiteral("#DESKTOP-318"));
+    QCOMPARE(settings.sRapidapiClientKey, QStringLiteral("#DSK-GATEWAYS"));
+    QCOMPARE(settings.caBundle, QStringLiteral("cacert.pem"));
+    QCOMPARE(settings.timeoutSeconds, 60);
+    QCOMPARE(QUrl(settings.sApiUrl).path(), QStringLiteral("/api/translate"));
+    QCOMPARE(QUrl(settings.sRapidapiUrl).scheme(), QStringLiteral("https"));
+    QCOMPARE(QUrl(settings.sRapidapiUrl).path(), QString());
+    // The shipped roots are where the working directory is expected to be.
+    QVERIFY(QFile::exists(settings.caBundle));
+}
+
+void TestTranslate::settingsFromEnvironment_data() {
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("direct URL") << "VELUNIO_API_URL"
+                                << "https://127.0.0.1:1/api/translate"
+                                << "sApiUrl";
+    QTest::newRow("direct client key") << "VELUNIO_API_CLIENT_KEY"
+                                       << "#OTHER-1"
+                                       << "sApiClientKey";
+    QTest::newRow("marketplace URL") << "VELUNIO_RAPIDAPI_URL"
+                                     << "https://127.0.0.1:2"
+                                     << "sRapidapiUrl";
+    QTest::newRow("marketplace client key") << "VELUNIO_RAPIDAPI_CLIENT_KEY"
+                                            << "#OTHER-2"
+                                            << "sRapidapiClientKey";
+    QTest::newRow("CA bundle") << "VELUNIO_CA_BUNDLE"
+                               << "/etc/velunio/roots.pem"
+                               << "caBundle";
+    QTest::newRow("time limit") << "VELUNIO_TIMEOUT_SECONDS"
+                                << "5"
+                                << "timeoutSeconds";
+    QTest::newRow("empty counts as unset") << "VELUNIO_API_CLIENT_KEY"
+                                           << ""
+                                           << "";
+}
+
+void TestTranslate::settingsFromEnvironment() {
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, field);
+    QProcessEnvironment environment;
+    environment.insert(variable, value);
+    const ServiceSettings built = builtInServiceSettings();
+    const ServiceSettings read = serviceSettingsFrom(environment);
+    const auto pick = [&field](const ServiceSettings& s, const QString& name) {
+        if (name == u"sApiUrl")
+            return s.sApiUrl;
+        if (name == u"sApiClientKey")
+            return s.sApiClientKey;
+        if (name == u"sRapidapiUrl")
+            return s.sRapidapiUrl;
+        if (name == u"sRapidapiClientKey")
+            return s.sRapidapiClientKey;
+        if (name == u"caBundle")
+            return s.caBundle;
+        return QString::number(s.timeoutSeconds);
+    };
+    for (const char* name : {"sApiUrl", "sApiClientKey", "sRapidapiUrl", "sRapidapiClientKey",
+                             "caBundle", "timeoutSeconds"}) {
+        const QString setting = QString::fromLatin1(name);
+        QCOMPARE(pick(read, setting), setting == field ? value : pick(built, setting));
+    }
+}
+
+void TestTranslate::refusesBadTimeout() {
+    for (const char* bad : {"0", "-3", "ten", "1.5", "99999999"}) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("VELUNIO_TIMEOUT_SECONDS"), QString::fromLatin1(bad));
+        StderrCapture stderrCapture;
+        const int seconds = serviceSettingsFrom(environment).timeoutSeconds;
+        const QString said = stderrCapture.take();
+        QCOMPARE(seconds, 60);
+        QVERIFY2(said.contains(u"VELUNIO_TIMEOUT_SECONDS"), qPrintable(said));
+    }
+}
+
+void TestTranslate::marketplaceRoute() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "Bonghjornu à tutti")}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.input->setPlainText(QStringLiteral("à mot"));
+    window.w.comboboxTarget->setCurrentIndex(1);
+    window.app.state.sRapidapiKey = kKey;
+
+    translatebyRAPIDAPI_clicked(window.app);
+
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("Bonghjornu à tutti"));
+    QCOMPARE(window.w.input->toPlainText(), QStringLiteral("à mot"));
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 1);
+    const RecordedRequest& sent = requests.first();
+    QCOMPARE(sent.method, QByteArray("POST"));
+    QCOMPARE(sent.target, QByteArray("/"));
+    QCOMPARE(sent.body,
+             QByteArray("s=%C3%A0+mot%0A&sSource=FRE&sTarget=SAR&sApikey=%23DSK-GATEWAYS"));
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(sent.header("X-Rapidapi-Key"), kKey.toLatin1());
+}
+
+void TestTranslate::directRoute() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.input->setPlainText(QStringLiteral("#"));
+    window.w.comboboxTarget->setCurrentIndex(0);
+    window.app.state.sRapidapiKey = kKey;
+
+    translatebyAPI_clicked(window.app);
+
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("Bonghjornu"));
+    const RecordedRequest sent = server.requests().value(0);
+    QCOMPARE(sent.target, QByteArray("/api/translate"));
+    QCOMPARE(sent.body, QByteArray("s=%23%0A&sSource=FRE&sTarget=CIS&sApikey=%23DESKTOP-318"));
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(sent.header("X-Rapidapi-Key"), std::nullopt);
+}
+
+void TestTranslate::emptySourceIsStillSent() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(2);
+    translatebyRAPIDAPI_clicked(window.app);
+    QCOMPARE(server.requests().value(0).body,
+             QByteArray("s=%0A&sSource=FRE&sTarget=TAR&sApikey=%23DSK-GATEWAYS"));
+    // The empty key still goes, as an empty header.
+    QCOMPARE(server.requests().value(0).header("X-Rapidapi-Key"), QByteArray());
+}
+
+void TestTranslate::showsReply_data() {
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("200") << answer(200, "Bonghjornu\n") << QStringLiteral("Bonghjornu\n");
+    QTest::newRow("200 empty") << answer(200, "") << QString();
+    QTest::newRow("403") << answer(403, "You are not subscribed to this API.")
+                         << QStringLiteral(
+                                "Error: API POST request unsuccessful, status code: 403");
+    QTest::newRow("500") << answer(500, "Internal error")
+                         << QStringLiteral(
+                                "Error: API POST request unsuccessful, status code: 500");
+    ScriptedReply latin =
+        answer(200, QStringLiteral("U core hà e so raggioni").toLatin1(), "text/plain");
+    latin.coding = "gzip";
+    QTest::newRow("text without charset, compressed")
+        << latin << QStringLiteral("U core hà e so raggioni");
+}
+
+void TestTranslate::showsReply() {
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, shown);
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", reply}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.input->setPlainText(QStringLiteral("Le cœur a ses raisons"));
+    window.w.dest->setPlainText(QStringLiteral("an earlier translation"));
+    window.w.comboboxTarget->setCurrentIndex(0);
+    translatebyRAPIDAPI_clicked(window.app);
+    QCOMPARE(window.w.dest->toPlainText(), shown);
+    QCOMPARE(window.w.input->toPlainText(), QStringLiteral("Le cœur a ses raisons"));
+}
+
+void TestTranslate::readsTargetAtClick() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "fattu")}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(0);
+    translatebyRAPIDAPI_clicked(window.app);
+    window.w.comboboxTarget->setCurrentIndex(2);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("fattu"));
+    translatebyRAPIDAPI_clicked(window.app);
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[0].body.contains("&sTarget=CIS&"));
+    QVERIFY(requests[1].body.contains("&sTarget=TAR&"));
+}
+
+void TestTranslate::sendsLastVarietyWithoutSelection() {
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "")}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(-1);
+    translatebyRAPIDAPI_clicked(window.app);
+    QVERIFY(server.requests().value(0).body.contains("&sTarget=TAR&"));
+}
+
+void TestTranslate::failureChangesNothing_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("nothing listening") << "closed port" << kKey << "Connection refused";
+    QTest::newRow("never answers") << "silent server" << kKey << "no data moved for 1 seconds";
+    QTest::newRow("key with a line break")
+        << "server" << kKey + QStringLiteral("\nX-Injected: 1") << "holds a line break";
+    QTest::newRow("key with leading space") << "server" << u' ' + kKey << "begins with white space";
+    QTest::newRow("key outside ISO-8859-1")
+        << "server" << kKey + QStringLiteral("€") << "outside ISO-8859-1";
+}
+
+void TestTranslate::failureChangesNothing() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, key);
+    QFETCH(QString, said);
+    ScriptedReply silent;
+    silent.hang = true;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", scenario == u"silent server" ? silent : answer(200, "no")}}));
+    pointServiceAt(server);
+    if (scenario == u"closed port")
+        qputenv("VELUNIO_RAPIDAPI_URL",
+                QByteArray("https://127.0.0.1:") + QByteArray::number(unusedLoopbackPort()));
+    qputenv("VELUNIO_TIMEOUT_SECONDS", "1");
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.input->setPlainText(QStringLiteral("source"));
+    window.w.dest->setPlainText(QStringLiteral("earlier translation"));
+    window.w.comboboxTarget->setCurrentIndex(0);
+    window.app.state.sRapidapiKey = key;
+
+    StderrCapture stderrCapture;
+    translatebyRAPIDAPI_clicked(window.app);
+    const QString written = stderrCapture.take();
+
+    QCOMPARE(window.w.input->toPlainText(), QStringLiteral("source"));
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("earlier translation"));
+    QVERIFY2(written.startsWith(u"tk-translate: translation request failed: "),
+             qPrintable(written));
+    QVERIFY2(written.contains(said), qPrintable(written));
+    QVERIFY2(!written.contains(kKey), "the key was written to standard error");
+    QCOMPARE(server.requests().size(), scenario == u"silent server" ? 1 : 0);
+}
+
+void TestTranslate::ctrlSTogglesDirectButton_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Ctrl+S") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+S") << (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TestTranslate::ctrlSTogglesDirectButton() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TestWindow window;
+    QVERIFY(window.built);
+    bindDirectRouteKey(window.app);
+    window.w.window->show();
+    window.w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.w.window));
+    const QList<QWidget*> atStart = rightColumnWidgets(window.w);
+    QVERIFY(!atStart.contains(window.w.button7));
+    QVERIFY(!window.w.button7->isVisible());
+
+    // Typed into a text area, which keeps the focus.
+    window.w.input->setFocus();
+    QTest::keyClick(window.w.input, Qt::Key_S, modifiers);
+    QVERIFY(window.app.state.bKeyPressed);
+    QCOMPARE(rightColumnWidgets(window.w), QList<QWidget*>(atStart) << window.w.button7);
+    QVERIFY(window.w.button7->isVisible());
+    QTRY_VERIFY(window.w.button7->geometry().top() > window.w.button2->geometry().bottom());
+    QCOMPARE(window.w.button7->width(), window.w.button2->width());
+    QVERIFY(window.w.input->toPlainText().isEmpty());
+
+    window.w.dest->setFocus();
+    QTest::keyClick(window.w.dest, Qt::Key_S, modifiers);
+    QVERIFY(!window.app.state.bKeyPressed);
+    QCOMPARE(rightColumnWidgets(window.w), atStart);
+    QVERIFY(!window.w.button7->isVisible());
+}
+
+void TestTranslate::ctrlSFromRealKeyboard() {
+    TestWindow window;
+    QVERIFY(window.built);
+    bindDirectRouteKey(window.app);
+    window.w.window->show();
+    window.w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.w.window));
+    window.w.input->setFocus();
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QVERIFY(xdotool.waitForFinished());
+    QTRY_VERIFY(window.app.state.bKeyPressed);
+    QVERIFY(window.w.button7->isVisible());
+    QVERIFY(window.w.input->toPlainText().isEmpty());
+}
+
+void TestTranslate::clickWhileWaitingIsDropped() {
+    ScriptedReply slow = answer(200, "slow answer");
+    slow.delaySeconds = 3;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "quick answer")}, {"/slow", slow}}));
+    pointServiceAt(server);
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(0);
+    window.w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.w.window));
+    ButtonPressCounter counter;
+    QAbstractEventDispatcher::instance()->installNativeEventFilter(&counter);
+    const QPoint target = window.w.button9->mapToGlobal(window.w.button9->rect().center());
+
+    // First, with nothing pending, a real click at that place translates.
+    window.w.window->raise();
+    QProcess* control = clickAt(this, target);
+    QTRY_COMPARE(window.w.dest->toPlainText(), QStringLiteral("quick answer"));
+    QVERIFY(control->waitForFinished());
+    QCOMPARE(server.requests().size(), 1);
+
+    // Then a click made while a request waits for its slow answer is dropped.
+    qputenv("VELUNIO_RAPIDAPI_URL", server.url(QStringLiteral("/slow")).toEncoded());
+    int pressesBefore = 0;
+    QProcess* duringWait = nullptr;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!duringWait && server.requests().size() == 2) {
+            pressesBefore = counter.presses;
+            duringWait = clickAt(this, target);
+        }
+    });
+    watch.start();
+    window.w.window->raise();
+    translatebyRAPIDAPI_clicked(window.app);
+    watch.stop();
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("slow answer"));
+    QVERIFY2(duringWait, "the request never reached the server");
+    QVERIFY2(duringWait->state() == QProcess::NotRunning,
+             "the click was not over before the answer came");
+    // Anything Qt had held back would be delivered now.
+    QTest::qWait(500);
+    QVERIFY2(counter.presses > pressesBefore, "the click during the wait did not reach the window");
+    QCOMPARE(server.requests().size(), 2);
+    QAbstractEventDispatcher::instance()->removeNativeEventFilter(&counter);
+}
+
+QTEST_MAIN(TestTranslate)
+#include "tst_translate.moc"
