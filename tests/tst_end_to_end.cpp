@@ -31,7 +31,7 @@ private Q_SLOTS:
         program.start(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"), {});
         QVERIFY(program.waitForStarted());
 
-        const auto window = waitForMappedWindow(QStringLiteral("Velunio"), 20000);
+        const auto window = waitForMappedWindow(QStringLiteral("Velunio"), program.processId(), 20000);
         QVERIFY2(window, "no window titled Velunio was mapped");
         // Let the first frame be painted before taking the picture.
         QTest::qWait(1500);
@@ -57,9 +57,11 @@ private Q_SLOTS:
         program.setWorkingDirectory(stage.path());
         program.setProcessEnvironment(environment());
         program.start(stage.filePath(QStringLiteral("tk-translate")), {});
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
         bool mapped = false;
         while (!program.waitForFinished(20))
-            mapped = mapped || anyMappedWindow(QStringLiteral("Velunio"));
+            mapped = mapped || anyMappedWindow(QStringLiteral("Velunio"), pid);
         QVERIFY(!mapped);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);

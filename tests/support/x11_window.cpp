@@ -18,13 +18,31 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+[[nodiscard]] qint64 windowPid(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    qint64 pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
 [[nodiscard]] std::optional<Window> findMapped(Display* display, Window window,
-                                               const QByteArray& title) {
+                                               const QByteArray& title, qint64 pid) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
         char* name = nullptr;
         if (XFetchName(display, window, &name) && name) {
-            const bool match = title == name;
+            const bool match = title == name && windowPid(display, window) == pid;
             XFree(name);
             if (match)
                 return window;
@@ -37,32 +55,33 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
         return std::nullopt;
     std::optional<Window> found;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = findMapped(display, children[i], title);
+        found = findMapped(display, children[i], title, pid);
     if (children)
         XFree(children);
     return found;
 }
 
-[[nodiscard]] std::optional<Window> findNow(const QString& title) {
+[[nodiscard]] std::optional<Window> findNow(const QString& title, qint64 pid) {
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display)
         return std::nullopt;
-    return findMapped(display.get(), DefaultRootWindow(display.get()), title.toUtf8());
+    return findMapped(display.get(), DefaultRootWindow(display.get()), title.toUtf8(), pid);
 }
 
 } // namespace
 
-std::optional<unsigned long> waitForMappedWindow(const QString& title, int timeoutMs) {
+std::optional<unsigned long> waitForMappedWindow(const QString& title, qint64 pid,
+                                                 int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        if (auto window = findNow(title))
+        if (auto window = findNow(title, pid))
             return *window;
         QThread::msleep(50);
     }
     return std::nullopt;
 }
 
-bool anyMappedWindow(const QString& title) { return findNow(title).has_value(); }
+bool anyMappedWindow(const QString& title, qint64 pid) { return findNow(title, pid).has_value(); }
 
 bool requestClose(unsigned long window) {
     DisplayPtr display(XOpenDisplay(nullptr));

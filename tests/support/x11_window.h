@@ -9,12 +9,14 @@
 
 namespace velunio::test {
 
-// The first mapped top-level window whose name is exactly `title`, waiting
-// up to `timeoutMs` for it to appear.
-[[nodiscard]] std::optional<unsigned long> waitForMappedWindow(const QString& title, int timeoutMs);
+// The first mapped window of process `pid` whose name is exactly `title`,
+// waiting up to `timeoutMs` for it to appear. Other tests may show windows
+// of the same name on the same display meanwhile.
+[[nodiscard]] std::optional<unsigned long> waitForMappedWindow(const QString& title, qint64 pid,
+                                                               int timeoutMs);
 
-// Whether any mapped top-level window is named `title` right now.
-[[nodiscard]] bool anyMappedWindow(const QString& title);
+// Whether process `pid` has a mapped window named `title` right now.
+[[nodiscard]] bool anyMappedWindow(const QString& title, qint64 pid);
 
 // Asks the window to close through WM_DELETE_WINDOW, as the window manager's
 // close button does.
