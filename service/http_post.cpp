@@ -4,6 +4,7 @@
 #include "service/blocking_wait.h"
 #include "service/environment_proxy.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QIODevice>
@@ -12,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +117,14 @@ class OneShotBody final : public QIODevice {
 };
 
 [[nodiscard]] std::variant<QSslConfiguration, QString> tlsConfiguration(const QString& caBundle) {
+    // Qt takes over 100 ms to read Mozilla's list of roots, so a bundle is
+    // read once a run. It is kept on the application object, which outlives
+    // every request and goes before Qt's TLS backend does.
+    QCoreApplication* const application = QCoreApplication::instance();
+    const QByteArray cacheName = "velunio.tls:" + caBundle.toUtf8();
+    if (const QVariant cached = application->property(cacheName.constData()); cached.isValid())
+        return cached.value<QSslConfiguration>();
+
     QFile file(caBundle);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
@@ -128,6 +138,7 @@ class OneShotBody final : public QIODevice {
     tls.setCaCertificates(roots);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    application->setProperty(cacheName.constData(), QVariant::fromValue(tls));
     return tls;
 }
 
