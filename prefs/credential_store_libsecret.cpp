@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The credential store on Linux: the Secret Service through libsecret. The
+// entry carries exactly the attributes service and username and no schema,
+// as secret-tool stores it; a named schema would add an xdg:schema attribute,
+// and secret-tool's entry and ours would then stand side by side.
+#include "prefs/credential_store.h"
+
+#include "service/blocking_wait.h"
+
+#include <QAbstractEventDispatcher>
+#include <QByteArray>
+#include <QEventLoop>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace velunio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kLabel[] = "Velunio marketplace key";
+// How long a call cancelled at the time limit may take to end. libsecret
+// 0.20 may never end a call cancelled during a prompt; it is then abandoned.
+constexpr auto kGraceAfterCancel = 3s;
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct ValueUnref {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+struct TableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct ItemsFree {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+using ResultPtr = std::unique_ptr<GAsyncResult, ObjectUnref>;
+using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+using CollectionPtr = std::unique_ptr<SecretCollection, ObjectUnref>;
+using ItemPtr = std::unique_ptr<SecretItem, ObjectUnref>;
+using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+using TablePtr = std::unique_ptr<GHashTable, TableUnref>;
+using ItemsPtr = std::unique_ptr<GList, ItemsFree>;
+
+[[nodiscard]] TablePtr entryAttributes() {
+    TablePtr attributes(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("service"),
+                        const_cast<char*>(kCredentialService));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("username"),
+                        const_cast<char*>(kCredentialAccount));
+    return attributes;
+}
+
+// libsecret answers through callbacks from GLib's main context, which only
+// Qt's GLib event dispatcher runs (QT_NO_GLIB turns it off).
+[[nodiscard]] bool glibRunsEvents() {
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+}
+
+[[nodiscard]] QString noGlibLoop() {
+    return QStringLiteral("the Secret Service cannot be reached without Qt's GLib event loop");
+}
+
+// The asynchronous calls of one lookup or store. They share a cancellable
+// that the time limit cancels, and each is waited for in a local event loop,
+// so the windows repaint while the store answers or prompts.
+class Conversation {
+  public:
+    explicit Conversation(std::chrono::milliseconds timeLimit)
+        : cancellable_(g_cancellable_new()), timeLimit_(timeLimit) {
+        limit_.setSingleShot(true);
+        QObject::connect(&limit_, &QTimer::timeout, &limit_, [this] {
+            timedOut_ = true;
+            g_cancellable_cancel(cancellable_.get());
+            grace_.start(kGraceAfterCancel);
+        });
+        grace_.setSingleShot(true);
+        QObject::connect(&grace_, &QTimer::timeout, &grace_, [this] {
+            abandoned_ = true;
+            loop_.quit();
+        });
+        limit_.start(timeLimit_);
+    }
+
+    // Starts a call with `start(cancellable, callback, data)`, the last three
+    // arguments of every libsecret call, and waits for its result: null once
+    // the time limit has passed.
+    template <typename Start> [[nodiscard]] ResultPtr call(Start&& start) {
+        if (timedOut_)
+            return nullptr;
+        auto slot = std::make_shared<Slot>();
+        slot->loop = &loop_;
+        start(cancellable_.get(), &Conversation::onReady, new std::shared_ptr<Slot>(slot));
+        while (!slot->result && !abandoned_) {
+            waitWithoutInput(loop_);
+            // While the application quits, event loops end at once; GLib's
+            // main context is then run directly.
+            if (!slot->result && !abandoned_)
+                g_main_context_iteration(nullptr, TRUE);
+        }
+        slot->loop = nullptr;
+        return std::move(slot->result);
+    }
+
+    // Takes and clears the error of a call, if it has one.
+    [[nodiscard]] QString describe(const QString& what, GError*& error) const {
+        const QString why = timedOut_ ? QStringLiteral("no answer within %1 seconds")
+                                            .arg(std::chrono::duration<double>(timeLimit_).count())
+                                      : QString::fromUtf8(error ? error->message : "unknown error");
+        g_clear_error(&error);
+        return what + QStringLiteral(": ") + why;
+    }
+
+  private:
+    // Where a call's callback leaves its result. The callback owns a share of
+    // it, so that a call abandoned here can still end safely later.
+    struct Slot {
+        ResultPtr result;
+        QEventLoop* loop = nullptr;
+    };
+
+    static void onReady(GObject* /*source*/, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::shared_ptr<Slot>> slot(
+            static_cast<std::shared_ptr<Slot>*>(data));
+        (*slot)->result.reset(G_ASYNC_RESULT(g_object_ref(result)));
+        if ((*slot)->loop)
+            (*slot)->loop->quit();
+    }
+
+    std::unique_ptr<GCancellable, ObjectUnref> cancellable_;
+    std::chrono::milliseconds timeLimit_;
+    QTimer limit_;
+    QTimer grace_;
+    QEventLoop loop_;
+    bool timedOut_ = false;
+    bool abandoned_ = false;
+};
+
+[[nodiscard]] ServicePtr openService(Conversation& conversation, QString* error) {
+    const ResultPtr result = conversation.call(
+        [](auto... last) { secret_service_get(SECRET_SERVICE_OPEN_SESSION, last...); });
+    GError* failure = nullptr;
+    ServicePtr service(result ? secret_service_get_finish(result.get(), &failure) : nullptr);
+    if (!service)
+        *error = conversation.describe(QStringLiteral("cannot reach the Secret Service"), failure);
+    return service;
+}
+
+// The default collection, unlocked; the desktop prompts for its password
+// when need be.
+[[nodiscard]] CollectionPtr openDefaultCollection(Conversation& conversation,
+                                                  SecretService* service, QString* error) {
+    ResultPtr result = conversation.call([&](auto... last) {
+        secret_collection_for_alias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                    last...);
+    });
+    GError* failure = nullptr;
+    CollectionPtr collection(result ? secret_collection_for_alias_finish(result.get(), &failure)
+                                    : nullptr);
+    if (!collection) {
+        *error =
+            result && !failure
+                ? QStringLiteral("the Secret Service has no default keyring")
+                : conversation.describe(
+                      QStringLiteral("cannot open the Secret Service's default keyring"), failure);
+        return nullptr;
+    }
+    if (!secret_collection_get_locked(collection.get()))
+        return collection;
+
+    GList locked{collection.get(), nullptr, nullptr};
+    result =
+        conversation.call([&](auto... last) { secret_service_unlock(service, &locked, last...); });
+    if (!result || secret_service_unlock_finish(service, result.get(), nullptr, &failure) < 1) {
+        *error = result && !failure
+                     ? QStringLiteral("the Secret Service's keyring stayed locked")
+                     : conversation.describe(
+                           QStringLiteral("cannot unlock the Secret Service's keyring"), failure);
+        return nullptr;
+    }
+    return collection;
+}
+
+// A new entry rather than a replaced one: the Secret Service would replace
+// an older entry that has more attributes than ours, and keep its xdg:schema.
+[[nodiscard]] ItemPtr createEntry(Conversation& conversation, SecretService* service,
+                                  SecretValue* value, QString* error) {
+    const CollectionPtr collection = openDefaultCollection(conversation, service, error);
+    if (!collection)
+        return nullptr;
+    const TablePtr attributes = entryAttributes();
+    const ResultPtr result = conversation.call([&](auto... last) {
+        secret_item_create(collection.get(), nullptr, attributes.get(), kLabel, value,
+                           SECRET_ITEM_CREATE_NONE, last...);
+    });
+    GError* failure = nullptr;
+    ItemPtr item(result ? secret_item_create_finish(result.get(), &failure) : nullptr);
+    if (!item)
+        *error = conversation.describe(QStringLiteral("cannot store the key in the Secret Service"),
+                                       failure);
+    return item;
+}
+
+// Removes every entry under our two attributes but `kept` (left by other
+// tools, perhaps with more attributes), so that exactly one remains. Returns
+// why one could not be removed, or nothing.
+[[nodiscard]] QString removeOtherEntries(Conversation& conversation, SecretService* service,
+                                         SecretItem* kept) {
+    const TablePtr attributes = entryAttributes();
+    const ResultPtr found = conversation.call([&](auto... last) {
+        secret_service_search(service, nullptr, attributes.get(), SECRET_SEARCH_ALL, last...);
+    });
+    GError* failure = nullptr;
+    const ItemsPtr items(found ? secret_service_search_finish(service, found.get(), &failure)
+                               : nullptr);
+    if (!found || failure)
+        return conversation.describe(
+            QStringLiteral("stored the key, but cannot look for older entries"), failure);
+
+    const gchar* keptPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept));
+    QString problem;
+    for (GList* node = items.get(); node; node = node->next) {
+        auto* item = static_cast<SecretItem*>(node->data);
+        if (g_strcmp0(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), keptPath) == 0)
+            continue;
+        const ResultPtr deleted =
+            conversation.call([&](auto... last) { secret_item_delete(item, last...); });
+        if (!deleted || !secret_item_delete_finish(item, deleted.get(), &failure))
+            problem = conversation.describe(
+                QStringLiteral("stored the key, but cannot remove an older entry"), failure);
+    }
+    return problem;
+}
+
+} // namespace
+
+StoredKey lookupMarketplaceKey(std::chrono::milliseconds timeLimit) {
+    if (!glibRunsEvents())
+        return {KeyLookup::Failed, {}, noGlibLoop()};
+    Conversation conversation(timeLimit);
+    QString error;
+    const ServicePtr service = openService(conversation, &error);
+    if (!service)
+        return {KeyLookup::Failed, {}, error};
+
+    // With no schema, entries with more attributes than ours match too.
+    const TablePtr attributes = entryAttributes();
+    const ResultPtr result = conversation.call([&](auto... last) {
+        secret_service_lookup(service.get(), nullptr, attributes.get(), last...);
+    });
+    GError* failure = nullptr;
+    const ValuePtr value(
+        result ? secret_service_lookup_finish(service.get(), result.get(), &failure) : nullptr);
+    if (!result || failure)
+        return {KeyLookup::Failed,
+                {},
+                conversation.describe(QStringLiteral("cannot read the key from the Secret Service"),
+                                      failure)};
+    if (!value)
+        return {KeyLookup::Absent, {}, {}};
+
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString key = utf8.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
+    if (utf8.hasError())
+        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-8 text")};
+    return {KeyLookup::Found, std::move(key), {}};
+}
+
+bool storeMarketplaceKey(const QString& key, QString* error, std::chrono::milliseconds timeLimit) {
+    QString problem;
+    const auto report = [&](bool stored) {
+        if (error)
+            *error = problem;
+        return stored;
+    };
+    if (!glibRunsEvents()) {
+        problem = noGlibLoop();
+        return report(false);
+    }
+    Conversation conversation(timeLimit);
+    const ServicePtr service = openService(conversation, &problem);
+    if (!service)
+        return report(false);
+
+    const QByteArray utf8 = key.toUtf8();
+    const ValuePtr value(secret_value_new(utf8.constData(), utf8.size(), "text/plain"));
+    const ItemPtr entry = createEntry(conversation, service.get(), value.get(), &problem);
+    if (!entry)
+        return report(false);
+    problem = removeOtherEntries(conversation, service.get(), entry.get());
+    return report(true);
+}
+
+} // namespace velunio

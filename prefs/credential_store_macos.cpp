@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The credential store on macOS: a generic password of the Keychain, service
+// "Velunio", account "RapidapiKey", the key as UTF-8.
+#include "prefs/credential_store.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <memory>
+#include <type_traits>
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <Security/Security.h>
+
+namespace velunio {
+namespace {
+
+struct Releaser {
+    void operator()(CFTypeRef object) const { CFRelease(object); }
+};
+template <typename Ref> using Owned = std::unique_ptr<std::remove_pointer_t<Ref>, Releaser>;
+
+[[nodiscard]] QString keychainError(const QString& what, OSStatus status) {
+    const Owned<CFStringRef> message(SecCopyErrorMessageString(status, nullptr));
+    return what + QStringLiteral(": ") +
+           (message ? QString::fromCFString(message.get())
+                    : QStringLiteral("error %1").arg(static_cast<int>(status)));
+}
+
+[[nodiscard]] Owned<CFMutableDictionaryRef> newDictionary() {
+    return Owned<CFMutableDictionaryRef>(CFDictionaryCreateMutable(
+        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+}
+
+// What names our entry: a generic password by service and account.
+[[nodiscard]] Owned<CFMutableDictionaryRef> entryQuery() {
+    auto query = newDictionary();
+    const Owned<CFStringRef> service(QString::fromLatin1(kCredentialService).toCFString());
+    const Owned<CFStringRef> account(QString::fromLatin1(kCredentialAccount).toCFString());
+    CFDictionarySetValue(query.get(), kSecClass, kSecClassGenericPassword);
+    CFDictionarySetValue(query.get(), kSecAttrService, service.get());
+    CFDictionarySetValue(query.get(), kSecAttrAccount, account.get());
+    return query;
+}
+
+} // namespace
+
+StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at once*/) {
+    const auto query = entryQuery();
+    CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
+    CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
+    CFTypeRef found = nullptr;
+    const OSStatus status = SecItemCopyMatching(query.get(), &found);
+    const Owned<CFTypeRef> owned(found);
+    if (status == errSecItemNotFound)
+        return {KeyLookup::Absent, {}, {}};
+    if (status != errSecSuccess)
+        return {KeyLookup::Failed,
+                {},
+                keychainError(QStringLiteral("cannot read the key from the Keychain"), status)};
+
+    const QByteArray bytes = QByteArray::fromCFData(static_cast<CFDataRef>(found));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString key = utf8.decode(bytes);
+    if (utf8.hasError())
+        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-8 text")};
+    return {KeyLookup::Found, std::move(key), {}};
+}
+
+bool storeMarketplaceKey(const QString& key, QString* error,
+                         std::chrono::milliseconds /*timeLimit: answers at once*/) {
+    const Owned<CFDataRef> data(key.toUtf8().toCFData());
+    const auto query = entryQuery();
+    const auto change = newDictionary();
+    CFDictionarySetValue(change.get(), kSecValueData, data.get());
+    OSStatus status = SecItemUpdate(query.get(), change.get());
+    if (status == errSecItemNotFound) {
+        CFDictionarySetValue(query.get(), kSecValueData, data.get());
+        status = SecItemAdd(query.get(), nullptr);
+    }
+    if (status != errSecSuccess) {
+        if (error)
+            *error = keychainError(QStringLiteral("cannot store the key in the Keychain"), status);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace velunio

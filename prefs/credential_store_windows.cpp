@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The credential store on Windows: a generic credential of the Credential
+// Manager, target "Velunio", user name "RapidapiKey", its blob the key as
+// UTF-16LE as the Manager's own tools expect it.
+#include "prefs/credential_store.h"
+
+#include <cstring>
+#include <string>
+
+#include <wincred.h>
+#include <windows.h>
+
+namespace velunio {
+namespace {
+
+[[nodiscard]] QString systemError(const QString& what, DWORD code) {
+    return what + QStringLiteral(": ") + qt_error_string(static_cast<int>(code));
+}
+
+[[nodiscard]] std::wstring wide(const char* text) {
+    return QString::fromLatin1(text).toStdWString();
+}
+
+} // namespace
+
+StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at once*/) {
+    const std::wstring target = wide(kCredentialService);
+    PCREDENTIALW credential = nullptr;
+    if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_NOT_FOUND)
+            return {KeyLookup::Absent, {}, {}};
+        return {
+            KeyLookup::Failed,
+            {},
+            systemError(QStringLiteral("cannot read the key from the Credential Manager"), code)};
+    }
+    const DWORD size = credential->CredentialBlobSize;
+    if (size % sizeof(char16_t) != 0) {
+        CredFree(credential);
+        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-16 text")};
+    }
+    // The blob need not be aligned for char16_t, hence the copy.
+    QString key(static_cast<qsizetype>(size / sizeof(char16_t)), Qt::Uninitialized);
+    if (size != 0)
+        std::memcpy(key.data(), credential->CredentialBlob, size);
+    CredFree(credential);
+    return {KeyLookup::Found, key, {}};
+}
+
+bool storeMarketplaceKey(const QString& key, QString* error,
+                         std::chrono::milliseconds /*timeLimit: answers at once*/) {
+    std::wstring target = wide(kCredentialService);
+    std::wstring user = wide(kCredentialAccount);
+    CREDENTIALW credential{};
+    credential.Type = CRED_TYPE_GENERIC;
+    credential.TargetName = target.data();
+    credential.UserName = user.data();
+    credential.CredentialBlobSize = static_cast<DWORD>(key.size() * sizeof(char16_t));
+    credential.CredentialBlob = const_cast<LPBYTE>(reinterpret_cast<const BYTE*>(key.utf16()));
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    // Writing a credential of the same target and type replaces it.
+    if (!CredWriteW(&credential, 0)) {
+        if (error)
+            *error = systemError(QStringLiteral("cannot store the key in the Credential Manager"),
+                                 GetLastError());
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace velunio

@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The credential store against a real Secret Service: the private, unlocked
+// gnome-keyring of scripts/run-tests.sh. secret-tool checks both directions,
+// since other tools must find the entry where the program puts it, and the
+// program must find theirs.
+#include "prefs/credential_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <chrono>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using velunio::KeyLookup;
+
+namespace {
+
+// Set in a child run of this program, which then runs childMain() instead of
+// the tests.
+constexpr char kChildMode[] = "VELUNIO_CREDENTIAL_STORE_CHILD";
+constexpr char kChildKey[] = "VELUNIO_CREDENTIAL_STORE_CHILD_KEY";
+// Starts the child's report lines, apart from what else shares its output.
+constexpr char kReport[] = "report: ";
+
+const QStringList kEntryAttributes = {u"service"_s, u"Velunio"_s, u"username"_s, u"RapidapiKey"_s};
+
+[[nodiscard]] QString statusName(KeyLookup status) {
+    switch (status) {
+    case KeyLookup::Found:
+        return u"found"_s;
+    case KeyLookup::Absent:
+        return u"absent"_s;
+    case KeyLookup::Failed:
+        return u"failed"_s;
+    }
+    return u"?"_s;
+}
+
+struct ProcessRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+[[nodiscard]] ProcessRun run(QProcess& process, const QByteArray& input = {}) {
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// The child's report lines, without their mark.
+[[nodiscard]] QString reportOf(const ProcessRun& child) {
+    QString report;
+    for (const QByteArray& line : child.out.split('\n'))
+        if (line.startsWith(kReport))
+            report += QString::fromUtf8(line.sliced(qstrlen(kReport))) + u'\n';
+    return report;
+}
+
+[[nodiscard]] ProcessRun secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess tool;
+    tool.start(u"secret-tool"_s, arguments);
+    return run(tool, input);
+}
+
+[[nodiscard]] ProcessRun toolLookup() {
+    return secretTool(QStringList{u"lookup"_s} + kEntryAttributes);
+}
+
+[[nodiscard]] bool toolStore(const QByteArray& secret, const QStringList& moreAttributes = {}) {
+    return secretTool(QStringList{u"store"_s, u"--label=made by secret-tool"_s} + kEntryAttributes +
+                          moreAttributes,
+                      secret)
+               .exitCode == 0;
+}
+
+// The items under our two attributes, locked ones included, as secret-tool
+// lists them: one "[path]" line each on standard output, their attributes on
+// standard error.
+struct Entries {
+    int count = 0;
+    int attributes = 0;
+    bool schema = false;
+    QByteArray listing;
+};
+
+[[nodiscard]] Entries entries() {
+    const ProcessRun search = secretTool(QStringList{u"search"_s, u"--all"_s} + kEntryAttributes);
+    Entries found;
+    for (const QByteArray& line : search.out.split('\n')) {
+        found.count += line.startsWith('[');
+        // gnome-keyring reports its own generic item type as a schema once
+        // it has read the item back from its file; no one gave that one.
+        found.schema |=
+            line.startsWith("schema = ") && line != "schema = org.freedesktop.Secret.Generic";
+    }
+    for (const QByteArray& line : search.err.split('\n'))
+        found.attributes += line.startsWith("attribute.");
+    found.listing = search.out + search.err;
+    return found;
+}
+
+// Exactly one item remains, with exactly our two attributes.
+void verifyOneEntry() {
+    const Entries found = entries();
+    QVERIFY2(found.count == 1 && found.attributes == 2 && !found.schema, found.listing.constData());
+}
+
+void verifyLookup(const velunio::StoredKey& found, const QString& key) {
+    QCOMPARE(statusName(found.status), statusName(KeyLookup::Found));
+    QCOMPARE(found.key, key);
+    QVERIFY(found.error.isEmpty());
+}
+
+[[nodiscard]] QString childKey() {
+    return QString::fromUtf8(qgetenv(kChildKey));
+}
+
+// Looks the key up, stores the child's key, looks it up again, and prints how
+// each went (never the key itself). Modes:
+// "plain": as it is;
+// "quitting": once the application quits, when event loops end at once;
+// "locked": in a locked keyring, whose unlock prompt nobody answers, with a
+// short time limit; instead of the second lookup, the entries are counted.
+int childMain(const QByteArray& mode) {
+    QTextStream out(stdout);
+    std::chrono::milliseconds timeLimit = velunio::kCredentialStoreTimeLimit;
+    if (mode == "quitting")
+        QCoreApplication::exit(0);
+    if (mode == "locked") {
+        timeLimit = 2s;
+        if (!toolStore("before"))
+            return 2;
+        QProcess lock;
+        lock.start(u"gdbus"_s,
+                   {u"call"_s, u"--session"_s, u"--dest"_s, u"org.freedesktop.secrets"_s,
+                    u"--object-path"_s, u"/org/freedesktop/secrets"_s, u"--method"_s,
+                    u"org.freedesktop.Secret.Service.Lock"_s,
+                    u"['/org/freedesktop/secrets/aliases/default']"_s});
+        if (run(lock).exitCode != 0)
+            return 2;
+    }
+    const auto lookup = [&] {
+        const velunio::StoredKey found = velunio::lookupMarketplaceKey(timeLimit);
+        out << kReport << "lookup " << statusName(found.status) << ": " << found.error << '\n';
+        return found;
+    };
+    lookup();
+    QString error;
+    const bool stored = velunio::storeMarketplaceKey(childKey(), &error, timeLimit);
+    out << kReport << "store " << (stored ? "done" : "failed") << ": " << error << '\n';
+    if (mode == "locked") {
+        out << kReport << "entries " << entries().count << '\n';
+        return 0;
+    }
+    const bool same = lookup().key == childKey();
+    out << kReport << "same key " << (same ? "yes" : "no") << '\n';
+    return 0;
+}
+
+// Runs this program as a child in `mode`, within `wrapper` if given.
+[[nodiscard]] ProcessRun runChild(const QByteArray& mode, const QString& key,
+                                  QProcessEnvironment environment,
+                                  const QStringList& wrapper = {}) {
+    environment.insert(QString::fromLatin1(kChildMode), QString::fromLatin1(mode));
+    environment.insert(QString::fromLatin1(kChildKey), key);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    const QStringList command = wrapper + QStringList{QCoreApplication::applicationFilePath()};
+    child.start(command.first(), command.mid(1));
+    return run(child);
+}
+
+} // namespace
+
+class TestCredentialStore : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void emptyStoreHasNoKey();
+    void storedKeyIsReadBySecretTool_data();
+    void storedKeyIsReadBySecretTool();
+    void entryMadeBySecretToolIsFoundThenReplaced_data();
+    void entryMadeBySecretToolIsFoundThenReplaced();
+    void storeReplacesTheKey();
+    void olderEntriesWithMoreAttributesAreRemoved();
+
+    void failsCleanlyWithoutAnyService_data();
+    void failsCleanlyWithoutAnyService();
+    void worksWhileTheApplicationQuits();
+    void givesUpOnALockedKeyringAtTheTimeLimit();
+};
+
+void TestCredentialStore::initTestCase() {
+    // The private keyring of a test run lives in a scratch runtime folder; a
+    // desktop's lives elsewhere, and it is not ours to touch.
+    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!runtime.startsWith(QDir::tempPath() + u'/') ||
+        !QFileInfo::exists(runtime + u"/keyring/control"_s))
+        QSKIP("needs the private keyring of scripts/run-tests.sh");
+    QVERIFY2(!QStandardPaths::findExecutable(u"secret-tool"_s).isEmpty(),
+             "secret-tool (libsecret-tools) is missing");
+}
+
+void TestCredentialStore::init() {
+    // secret-tool fails when there is nothing to clear; the count is what matters.
+    (void)secretTool(QStringList{u"clear"_s} + kEntryAttributes);
+    QCOMPARE(entries().count, 0);
+}
+
+void TestCredentialStore::emptyStoreHasNoKey() {
+    const velunio::StoredKey found = velunio::lookupMarketplaceKey();
+    QCOMPARE(statusName(found.status), statusName(KeyLookup::Absent));
+    QVERIFY(found.key.isEmpty());
+    QVERIFY(found.error.isEmpty());
+}
+
+void TestCredentialStore::storedKeyIsReadBySecretTool_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain key") << u"3f5c8e1a9b7d4c2e"_s;
+    QTest::newRow("empty key") << u""_s;
+    QTest::newRow("blanks kept") << u" a key with blanks "_s;
+    QTest::newRow("UTF-8 text") << u"clé-ключ-🔑"_s;
+}
+
+void TestCredentialStore::storedKeyIsReadBySecretTool() {
+    QFETCH(QString, key);
+    QString error = u"not emptied"_s;
+    QVERIFY2(velunio::storeMarketplaceKey(key, &error), qPrintable(error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const ProcessRun tool = toolLookup();
+    QCOMPARE(tool.exitCode, 0);
+    QCOMPARE(tool.out, key.toUtf8());
+    verifyOneEntry();
+    verifyLookup(velunio::lookupMarketplaceKey(), key);
+}
+
+void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced_data() {
+    QTest::addColumn<QByteArray>("toolKey");
+    QTest::addColumn<QString>("ourKey");
+    QTest::newRow("a key") << "made-by-the-tool"_ba << u"ours"_s;
+    QTest::newRow("the empty key, a stored key too") << ""_ba << u"ours"_s;
+    QTest::newRow("replaced by the empty key") << "made-by-the-tool"_ba << u""_s;
+}
+
+void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced() {
+    QFETCH(QByteArray, toolKey);
+    QFETCH(QString, ourKey);
+    QVERIFY(toolStore(toolKey));
+    verifyLookup(velunio::lookupMarketplaceKey(), QString::fromUtf8(toolKey));
+
+    QString error;
+    QVERIFY2(velunio::storeMarketplaceKey(ourKey, &error), qPrintable(error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    verifyOneEntry();
+    QCOMPARE(toolLookup().out, ourKey.toUtf8());
+    verifyLookup(velunio::lookupMarketplaceKey(), ourKey);
+}
+
+void TestCredentialStore::storeReplacesTheKey() {
+    for (const QString& key : {u"first"_s, u"second"_s, u""_s, u"third"_s}) {
+        QVERIFY(velunio::storeMarketplaceKey(key, nullptr));
+        verifyOneEntry();
+        verifyLookup(velunio::lookupMarketplaceKey(), key);
+    }
+}
+
+void TestCredentialStore::olderEntriesWithMoreAttributesAreRemoved() {
+    QVERIFY(toolStore("older", {u"xdg:schema"_s, u"org.example.Older"_s}));
+    QVERIFY(toolStore("old", {u"application"_s, u"elsewhere"_s}));
+    QCOMPARE(entries().count, 2);
+    // Entries with more attributes still answer to ours.
+    QCOMPARE(statusName(velunio::lookupMarketplaceKey().status), statusName(KeyLookup::Found));
+
+    QString error;
+    QVERIFY2(velunio::storeMarketplaceKey(u"new"_s, &error), qPrintable(error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    verifyOneEntry();
+    QCOMPARE(toolLookup().out, "new"_ba);
+    verifyLookup(velunio::lookupMarketplaceKey(), u"new"_s);
+}
+
+void TestCredentialStore::failsCleanlyWithoutAnyService_data() {
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    // The path is made absolute in the test, inside a folder of its own.
+    QTest::newRow("no session bus")
+        << u"DBUS_SESSION_BUS_ADDRESS"_s << u"no-bus"_s << u"cannot reach the Secret Service"_s;
+    QTest::newRow("no GLib event loop")
+        << u"QT_NO_GLIB"_s << u"1"_s << u"without Qt's GLib event loop"_s;
+}
+
+// The store fails at once, with a reason and without the key in any output;
+// it does not wait out its time limit, nor fall back to anything else.
+void TestCredentialStore::failsCleanlyWithoutAnyService() {
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, variable.startsWith(u"DBUS"_s)
+                                     ? u"unix:path="_s + folder.filePath(value)
+                                     : value);
+    // Where a fallback to a file would put one.
+    for (const QString& home : {u"HOME"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s})
+        environment.insert(home, folder.path());
+
+    const QString key = u"sk-child-5e2d7a"_s;
+    const ProcessRun child = runChild("plain", key, environment);
+    QCOMPARE(child.exitCode, 0);
+    const QStringList lines = reportOf(child).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    for (const auto& [line, start] :
+         {std::pair{lines[0], u"lookup failed: "_s}, std::pair{lines[1], u"store failed: "_s},
+          std::pair{lines[2], u"lookup failed: "_s}})
+        QVERIFY2(line.startsWith(start) && line.contains(reason), qPrintable(line));
+    QCOMPARE(lines[3], u"same key no"_s);
+    QVERIFY2(!child.out.contains("no answer within"), child.out.constData());
+    QVERIFY(!child.out.contains(key.toUtf8()));
+    QVERIFY(!child.err.contains(key.toUtf8()));
+    // Nothing was written in place of the store.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{});
+}
+
+void TestCredentialStore::worksWhileTheApplicationQuits() {
+    const ProcessRun child =
+        runChild("quitting", u"late key"_s, QProcessEnvironment::systemEnvironment());
+    QCOMPARE(child.exitCode, 0);
+    QCOMPARE(reportOf(child), u"lookup absent: \nstore done: \nlookup found: \nsame key yes\n"_s);
+    QCOMPARE(toolLookup().out, "late key"_ba);
+}
+
+// The desktop's prompt (gcr-prompter, on the test run's X server) waits for a
+// password that never comes. The calls end at the time limit, although
+// libsecret never ends a call cancelled during a prompt, and the failed store
+// removes nothing. The keyring is the child's own, in a D-Bus session of its
+// own, since the child locks it and cannot unlock it again.
+void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString runtime = folder.filePath(u"run"_s);
+    const QString home = folder.filePath(u"home"_s);
+    QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(home));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+
+    const ProcessRun child =
+        runChild("locked", u"unstored"_s, environment,
+                 {u"dbus-run-session"_s, u"--"_s,
+                  QStringLiteral(VELUNIO_SOURCE_DIR) + u"/scripts/with-keyring.sh"_s});
+    QVERIFY2(child.exitCode == 0, child.err.constData());
+    QCOMPARE(reportOf(child),
+             u"lookup failed: cannot read the key from the Secret Service: no answer within 2 "
+             u"seconds\n"
+             u"store failed: cannot unlock the Secret Service's keyring: no answer within 2 "
+             u"seconds\n"
+             u"entries 1\n"_s);
+    QVERIFY(!child.err.contains("unstored"));
+}
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (const QByteArray mode = qgetenv(kChildMode); !mode.isEmpty())
+        return childMain(mode);
+    TestCredentialStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_credential_store.moc"
