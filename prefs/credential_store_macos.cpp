@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credential store on macOS: a generic password of the Keychain, service
-// "Velunio", account "RapidapiKey", the key as UTF-8.
+// "Velunio", account "RapidapiKey", the key as UTF-8. The Keychain answers
+// before returning (its own prompts are modal), so there is no wait for a
+// time limit to bound.
 #include "prefs/credential_store.h"
 
 #include <QByteArray>
@@ -8,6 +10,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <Security/Security.h>
@@ -45,7 +48,7 @@ template <typename Ref> using Owned = std::unique_ptr<std::remove_pointer_t<Ref>
 
 } // namespace
 
-StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at once*/) {
+StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
     const auto query = entryQuery();
     CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
     CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
@@ -68,7 +71,7 @@ StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at
 }
 
 bool storeMarketplaceKey(const QString& key, QString* error,
-                         std::chrono::milliseconds /*timeLimit: answers at once*/) {
+                         std::chrono::milliseconds /*timeLimit*/) {
     const Owned<CFDataRef> data(key.toUtf8().toCFData());
     const auto query = entryQuery();
     const auto change = newDictionary();

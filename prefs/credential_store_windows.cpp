@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credential store on Windows: a generic credential of the Credential
 // Manager, target "Velunio", user name "RapidapiKey", its blob the key as
-// UTF-16LE as the Manager's own tools expect it.
+// UTF-16LE as the Manager's own tools expect it. The Manager answers at
+// once, so there is no wait for a time limit to bound.
 #include "prefs/credential_store.h"
 
 #include <cstring>
 #include <string>
 
-#include <wincred.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 namespace velunio {
 namespace {
@@ -23,7 +26,7 @@ namespace {
 
 } // namespace
 
-StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at once*/) {
+StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
     const std::wstring target = wide(kCredentialService);
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
@@ -49,7 +52,7 @@ StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit: answers at
 }
 
 bool storeMarketplaceKey(const QString& key, QString* error,
-                         std::chrono::milliseconds /*timeLimit: answers at once*/) {
+                         std::chrono::milliseconds /*timeLimit*/) {
     std::wstring target = wide(kCredentialService);
     std::wstring user = wide(kCredentialAccount);
     CREDENTIALW credential{};
@@ -61,9 +64,10 @@ bool storeMarketplaceKey(const QString& key, QString* error,
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
     // Writing a credential of the same target and type replaces it.
     if (!CredWriteW(&credential, 0)) {
+        const DWORD code = GetLastError();
         if (error)
-            *error = systemError(QStringLiteral("cannot store the key in the Credential Manager"),
-                                 GetLastError());
+            *error =
+                systemError(QStringLiteral("cannot store the key in the Credential Manager"), code);
         return false;
     }
     if (error)
