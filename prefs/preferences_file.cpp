@@ -125,8 +125,9 @@ struct ParsedFile {
         const auto separator = std::find_if(content.begin(), content.end(),
                                             [](QChar c) { return c == u'=' || c == u':'; });
         if (separator == content.end())
-            return fail(line, QStringLiteral("neither a section line, a key line, a comment, an "
-                                             "empty line nor the continuation of a value"));
+            return fail(line, QStringLiteral(
+                                  "a line that is neither a section line, a key line, a comment, "
+                                  "an empty line nor the continuation of a value"));
         const qsizetype at = separator - content.begin();
         const QStringView name = trimBlanks(content.first(at));
         if (name.isEmpty())

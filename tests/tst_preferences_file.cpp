@@ -356,23 +356,25 @@ void TestPreferencesFile::rejectsInvalidFiles_data() {
     QTest::newRow("other section given twice")
         << "[DEFAULT]\n[other]\na = 1\n[other]\nb = 2\n"_ba
         << u"line 4: a section given twice (first on line 2)"_s;
-    QTest::newRow("line with no separator")
-        << "[DEFAULT]\ntargetlanguage SAR\n"_ba << u"line 2: neither a section line"_s;
+    QTest::newRow("line with no separator") << "[DEFAULT]\ntargetlanguage SAR\n"_ba
+                                            << u"line 2: a line that is neither a section line"_s;
     QTest::newRow("key line with an empty key name")
         << "[DEFAULT]\n = SAR\n"_ba << u"line 2: an equals sign or colon with no key name"_s;
     QTest::newRow("colon with an empty key name")
         << "[DEFAULT]\n:SAR\n"_ba << u"line 2: an equals sign or colon with no key name"_s;
-    QTest::newRow("bracket pair without a name") << "[DEFAULT]\n[]\n"_ba << u"line 2: neither"_s;
+    QTest::newRow("bracket pair without a name")
+        << "[DEFAULT]\n[]\n"_ba << u"line 2: a line that is neither"_s;
     QTest::newRow("section line without its closing bracket")
-        << "[DEFAULT\ntargetlanguage = SAR\n"_ba << u"line 1: neither"_s;
+        << "[DEFAULT\ntargetlanguage = SAR\n"_ba << u"line 1: a line that is neither"_s;
     QTest::newRow("indented line right after a section line")
-        << "[DEFAULT]\n  targetlanguage\n"_ba << u"line 2: neither"_s;
+        << "[DEFAULT]\n  targetlanguage\n"_ba << u"line 2: a line that is neither"_s;
     QTest::newRow("a section line ends the value before it")
-        << "[DEFAULT]\nrapidapikey = first\n[other]\n  second\n"_ba << u"line 4: neither"_s;
+        << "[DEFAULT]\nrapidapikey = first\n[other]\n  second\n"_ba
+        << u"line 4: a line that is neither"_s;
     QTest::newRow("a line of other blank characters is not empty")
-        << "[DEFAULT]\n\v\n"_ba << u"line 2: neither"_s;
+        << "[DEFAULT]\n\v\n"_ba << u"line 2: a line that is neither"_s;
     QTest::newRow("line numbers count CRLF and lone CR once each")
-        << "[DEFAULT]\r\n\r\n\rbad\n"_ba << u"line 4: neither"_s;
+        << "[DEFAULT]\r\n\r\n\rbad\n"_ba << u"line 4: a line that is neither"_s;
 
     // Interpolation in the four values read.
     QTest::newRow("lone percent sign")
