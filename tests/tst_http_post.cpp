@@ -223,6 +223,7 @@ void TestHttpPost::undoesContentCoding_data() {
     QTest::addColumn<QByteArray>("coding");
     QTest::newRow("gzip") << QByteArray("gzip");
     QTest::newRow("deflate") << QByteArray("deflate");
+    QTest::newRow("raw deflate") << QByteArray("raw-deflate");
 }
 
 void TestHttpPost::undoesContentCoding() {
