@@ -131,19 +131,26 @@ void verifyLookup(const velunio::StoredKey& found, const QString& key) {
     return QString::fromUtf8(qgetenv(kChildKey));
 }
 
-// Looks the key up, stores the child's key, looks it up again, and prints how
-// each went (never the key itself). Modes:
-// "plain": as it is;
-// "quitting": once the application quits, when event loops end at once;
-// "locked": in a locked keyring, whose unlock prompt nobody answers, with a
-// short time limit; instead of the second lookup, the entries are counted.
+// Prints how each step went, never the key itself. In the modes "plain" and
+// "quitting" (once the application quits, when event loops end at once): a
+// lookup, a store of the child's key, and a lookup. In "locked lookup" and
+// "locked store": after an entry is made and the keyring locked, that one
+// call, whose unlock prompt nobody answers, with a short time limit; then
+// the entries are counted.
 int childMain(const QByteArray& mode) {
     QTextStream out(stdout);
-    std::chrono::milliseconds timeLimit = velunio::kCredentialStoreTimeLimit;
-    if (mode == "quitting")
-        QCoreApplication::exit(0);
-    if (mode == "locked") {
-        timeLimit = 2s;
+    const auto lookup = [&](std::chrono::milliseconds timeLimit) {
+        const velunio::StoredKey found = velunio::lookupMarketplaceKey(timeLimit);
+        out << kReport << "lookup " << statusName(found.status) << ": " << found.error << '\n';
+        return found;
+    };
+    const auto store = [&](std::chrono::milliseconds timeLimit) {
+        QString error;
+        const bool stored = velunio::storeMarketplaceKey(childKey(), &error, timeLimit);
+        out << kReport << "store " << (stored ? "done" : "failed") << ": " << error << '\n';
+    };
+
+    if (mode.startsWith("locked ")) {
         if (!toolStore("before"))
             return 2;
         QProcess lock;
@@ -154,21 +161,19 @@ int childMain(const QByteArray& mode) {
                     u"['/org/freedesktop/secrets/aliases/default']"_s});
         if (run(lock).exitCode != 0)
             return 2;
-    }
-    const auto lookup = [&] {
-        const velunio::StoredKey found = velunio::lookupMarketplaceKey(timeLimit);
-        out << kReport << "lookup " << statusName(found.status) << ": " << found.error << '\n';
-        return found;
-    };
-    lookup();
-    QString error;
-    const bool stored = velunio::storeMarketplaceKey(childKey(), &error, timeLimit);
-    out << kReport << "store " << (stored ? "done" : "failed") << ": " << error << '\n';
-    if (mode == "locked") {
+        if (mode == "locked lookup")
+            lookup(2s);
+        else
+            store(2s);
         out << kReport << "entries " << entries().count << '\n';
         return 0;
     }
-    const bool same = lookup().key == childKey();
+
+    if (mode == "quitting")
+        QCoreApplication::exit(0);
+    lookup(velunio::kCredentialStoreTimeLimit);
+    store(velunio::kCredentialStoreTimeLimit);
+    const bool same = lookup(velunio::kCredentialStoreTimeLimit).key == childKey();
     out << kReport << "same key " << (same ? "yes" : "no") << '\n';
     return 0;
 }
@@ -206,6 +211,7 @@ class TestCredentialStore : public QObject {
     void failsCleanlyWithoutAnyService_data();
     void failsCleanlyWithoutAnyService();
     void worksWhileTheApplicationQuits();
+    void givesUpOnALockedKeyringAtTheTimeLimit_data();
     void givesUpOnALockedKeyringAtTheTimeLimit();
 };
 
@@ -352,12 +358,26 @@ void TestCredentialStore::worksWhileTheApplicationQuits() {
     QCOMPARE(toolLookup().out, "late key"_ba);
 }
 
+void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("lookup") << "locked lookup"_ba
+                            << u"lookup failed: cannot read the key from the Secret Service: no "
+                               u"answer within 2 seconds\nentries 1\n"_s;
+    QTest::newRow("store") << "locked store"_ba
+                           << u"store failed: cannot unlock the Secret Service's keyring: no "
+                              u"answer within 2 seconds\nentries 1\n"_s;
+}
+
 // The desktop's prompt (gcr-prompter, on the test run's X server) waits for a
-// password that never comes. The calls end at the time limit, although
-// libsecret never ends a call cancelled during a prompt, and the failed store
-// removes nothing. The keyring is the child's own, in a D-Bus session of its
-// own, since the child locks it and cannot unlock it again.
+// password that never comes. The call ends at the time limit, although
+// libsecret never ends a call cancelled during a prompt, and a failed store
+// removes nothing. Each child has a keyring of its own, in a D-Bus session of
+// its own, since it locks the keyring and cannot unlock it again (and
+// gnome-keyring 42 dies once a client dismisses its prompt).
 void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit() {
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, report);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString runtime = folder.filePath(u"run"_s);
@@ -371,16 +391,11 @@ void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit() {
     environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
 
     const ProcessRun child =
-        runChild("locked", u"unstored"_s, environment,
+        runChild(mode, u"unstored"_s, environment,
                  {u"dbus-run-session"_s, u"--"_s,
                   QStringLiteral(VELUNIO_SOURCE_DIR) + u"/scripts/with-keyring.sh"_s});
     QVERIFY2(child.exitCode == 0, child.err.constData());
-    QCOMPARE(reportOf(child),
-             u"lookup failed: cannot read the key from the Secret Service: no answer within 2 "
-             u"seconds\n"
-             u"store failed: cannot unlock the Secret Service's keyring: no answer within 2 "
-             u"seconds\n"
-             u"entries 1\n"_s);
+    QCOMPARE(reportOf(child), report);
     QVERIFY(!child.err.contains("unstored"));
 }
 
