@@ -2,7 +2,8 @@
 #include "app/startup.h"
 
 #include "app/window_builder.h"
-#include "lang/localisation.h"
+#include "prefs/preferences.h"
+#include "service/translate.h"
 
 namespace velunio {
 
@@ -10,7 +11,8 @@ bool startUp(App& app) {
     if (!buildWindow(app))
         return false;
     connectHandlers(app);
-    InitializeInterface(app, 0);
+    Initialize(app, InvalidFile::UseDefaults);
+    bindDirectRouteKey(app);
     return true;
 }
 

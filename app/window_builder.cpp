@@ -4,6 +4,8 @@
 #include "app/text_commands.h"
 #include "lang/codes.h"
 #include "lang/localisation.h"
+#include "prefs/preferences.h"
+#include "service/translate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -351,7 +353,17 @@ void connectHandlers(App& app) {
                      [&app] { increasefontsize_clicked(app); });
     QObject::connect(w.button81, &QPushButton::clicked, w.window,
                      [&app] { decreasefontsize_clicked(app); });
+    QObject::connect(w.button9, &QPushButton::clicked, w.window,
+                     [&app] { translatebyRAPIDAPI_clicked(app); });
+    QObject::connect(w.button7, &QPushButton::clicked, w.window,
+                     [&app] { translatebyAPI_clicked(app); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
+    QObject::connect(w.button25, &QPushButton::clicked, w.window,
+                     [&app] { initialize_clicked(app); });
+    QObject::connect(w.button88, &QPushButton::clicked, w.window,
+                     [&app] { savepreferences_clicked(app); });
+    QObject::connect(w.button82, &QPushButton::clicked, w.window,
+                     [&app] { registerapikey_clicked(app); });
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
     QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window,

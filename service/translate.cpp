@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/translate.h"
 
+#include "app/text_area.h"
+
 #include "lang/codes.h"
 #include "service/form_encoding.h"
 #include "service/http_post.h"
@@ -52,7 +54,7 @@ void translate(App& app, Route route) {
         request.originHeaderValue = key.isEmpty() ? QByteArray("") : key.toLatin1();
     }
     request.body =
-        translationForm(w.input->toPlainText(), selectedTargetCode(w),
+        translationForm(areaText(w.input), selectedTargetCode(w),
                         marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
 
     const auto result = httpPost(

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stored preferences brought into the window, and the window's settings
+// stored: the Initialize, Save preferences and Register API key buttons.
+#pragma once
+
+#include "app/window.h"
+
+namespace velunio {
+
+// What Initialize does with a preferences file that exists but is not valid.
+enum class InvalidFile {
+    UseDefaults,   // at start-up: the window still has to come up somehow
+    ChangeNothing, // on the button: the window stays as the user had it
+};
+
+// Reads the preferences file and the stored key and applies them to the
+// lists, iInterfaceLang and sRapidapiKey, then applies the interface
+// language. Returns false, having changed nothing, only when the file is not
+// valid and `invalid` is ChangeNothing.
+bool Initialize(App& app, InvalidFile invalid);
+
+void initialize_clicked(App& app);
+void savepreferences_clicked(App& app);
+void registerapikey_clicked(App& app);
+
+} // namespace velunio

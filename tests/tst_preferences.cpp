@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Initialize, Save preferences and Register API key on the real window, with
+// a preferences folder of the test's own and the session's private keyring.
+#include "app/window.h"
+#include "lang/interface_text.h"
+#include "lang/localisation.h"
+#include "prefs/credential_store.h"
+#include "prefs/preferences.h"
+#include "support/test_window.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace velunio;
+using velunio::test::TestWindow;
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> appData;
+    std::unique_ptr<TestWindow> window;
+
+    [[nodiscard]] QString filePath() const {
+        return appData->filePath(QStringLiteral("Velunio/trad.config"));
+    }
+    void writeFile(const QByteArray& bytes) const {
+        QVERIFY(QDir().mkpath(appData->filePath(QStringLiteral("Velunio"))));
+        QFile file(filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    [[nodiscard]] QByteArray fileBytes() const {
+        QFile file(filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void clearStore() {
+        QProcess::execute(QStringLiteral("secret-tool"),
+                          {"clear", "service", "Velunio", "username", "RapidapiKey"});
+        QCOMPARE(lookupMarketplaceKey().status, KeyLookup::Absent);
+    }
+    static void putInStore(const QString& key) {
+        QString error;
+        QVERIFY2(storeMarketplaceKey(key, &error), qPrintable(error));
+    }
+    [[nodiscard]] static StoredKey inStore() { return lookupMarketplaceKey(); }
+
+    // A new window, as at the next start of the program.
+    void restart() {
+        window = std::make_unique<TestWindow>();
+        QVERIFY(window->built);
+        QVERIFY(Initialize(window->app, InvalidFile::UseDefaults));
+    }
+
+private Q_SLOTS:
+    void init() {
+        appData = std::make_unique<QTemporaryDir>();
+        qputenv("LOCALAPPDATA", appData->path().toUtf8());
+        clearStore();
+        restart();
+    }
+    void cleanup() {
+        window.reset();
+        appData.reset();
+    }
+
+    void defaultsWithNoFileAndNoKey() {
+        auto& w = window->w;
+        QCOMPARE(w.comboboxTarget->currentText(), QStringLiteral("cismuntincu"));
+        QCOMPARE(w.combobox2->currentIndex(), 0);
+        QCOMPARE(w.comboboxInterface->currentText(), QStringLiteral("français"));
+        QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(0));
+        QCOMPARE(w.button2->text(), QStringLiteral("Quitter"));
+        QVERIFY(window->app.state.sRapidapiKey.isEmpty());
+        QVERIFY(!QFile::exists(filePath()));
+    }
+
+    void savedChoicesSurviveARestart() {
+        auto& w = window->w;
+        w.comboboxTarget->setCurrentIndex(2);
+        w.combobox2->setCurrentIndex(1);
+        InitializeInterface(window->app, 5);
+        QTest::mouseClick(w.button88, Qt::LeftButton);
+        QCOMPARE(fileBytes(), QByteArray("[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\n"
+                                         "sourcelanguage = FRE\ntargetlanguage = TAR\n\n"));
+
+        restart();
+        QCOMPARE(window->w.button2->text(), QStringLiteral("Exit"));
+        QCOMPARE(window->w.comboboxTarget->currentText(), QStringLiteral("taravesu"));
+        QCOMPARE(window->w.combobox2->currentIndex(), 1);
+        QCOMPARE(window->w.combobox2->currentText(), QStringLiteral("linked"));
+        QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(5));
+    }
+
+    void filesAsFound_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("language");
+        QTest::newRow("target only, mixed case")
+            << QByteArray("[DEFAULT]\nTargetLanguage = SAR\n") << 1 << 0 << 0;
+        QTest::newRow("target only, upper case, colon")
+            << QByteArray("[DEFAULT]\nTARGETLANGUAGE: SAR\n") << 1 << 0 << 0;
+        QTest::newRow("all three, Windows line ends")
+            << QByteArray("[DEFAULT]\r\ninterfacelanguage = CIS\r\nwritingmode = linked\r\n"
+                          "targetlanguage = TAR\r\n\r\n")
+            << 2 << 1 << 1;
+        QTest::newRow("lower-case code matches nothing")
+            << QByteArray("[DEFAULT]\ntargetlanguage = sar\ninterfacelanguage = ita\n") << 0
+            << 0 << 0;
+        QTest::newRow("invalid file gives the defaults")
+            << QByteArray("\xEF\xBB\xBF[DEFAULT]\ntargetlanguage = TAR\n") << 0 << 0 << 0;
+    }
+    void filesAsFound() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, target);
+        QFETCH(int, mode);
+        QFETCH(int, language);
+        writeFile(file);
+        restart();
+        QCOMPARE(window->w.comboboxTarget->currentIndex(), target);
+        QCOMPARE(window->w.combobox2->currentIndex(), mode);
+        QCOMPARE(window->w.comboboxInterface->currentIndex(), language);
+        QCOMPARE(window->w.button2->text(), interfaceText("quit", language));
+    }
+
+    void emptyTargetValueKeepsTheSelection() {
+        window->w.comboboxTarget->setCurrentIndex(1);
+        writeFile("[DEFAULT]\ntargetlanguage =\n");
+        QTest::mouseClick(window->w.button25, Qt::LeftButton);
+        QCOMPARE(window->w.comboboxTarget->currentIndex(), 1);
+    }
+
+    void keyFromAnOldFileMovesToTheStore() {
+        writeFile("[DEFAULT]\ninterfacelanguage = FRE\nRapidapiKey = old-file-key\n");
+        restart();
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("old-file-key"));
+        QTest::mouseClick(window->w.button88, Qt::LeftButton);
+        const StoredKey stored = inStore();
+        QCOMPARE(stored.status, KeyLookup::Found);
+        QCOMPARE(stored.key, QStringLiteral("old-file-key"));
+        QVERIFY(!fileBytes().contains("old-file-key"));
+        QVERIFY(!fileBytes().toLower().contains("rapidapikey"));
+    }
+
+    void storedKeyWinsOverTheFileAndNeverFillsTheEntry() {
+        putInStore(QStringLiteral("stored-key"));
+        writeFile("[DEFAULT]\nRapidapiKey = old-file-key\n");
+        restart();
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
+        QVERIFY(window->w.entry2->text().isEmpty());
+        QTest::mouseClick(window->w.button25, Qt::LeftButton);
+        QVERIFY(window->w.entry2->text().isEmpty());
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
+    }
+
+    void registerTakesTheEntryAsTyped() {
+        putInStore(QStringLiteral("stored-key"));
+        restart();
+        QTest::keyClicks(window->w.entry2, QStringLiteral(" new key "));
+        QTest::mouseClick(window->w.button82, Qt::LeftButton);
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral(" new key "));
+        QCOMPARE(inStore().key, QStringLiteral(" new key "));
+        QCOMPARE(window->w.entry2->text(), QStringLiteral(" new key "));
+        QVERIFY(QFile::exists(filePath()));
+    }
+
+    void registerWithAnEmptyEntryClearsTheKey() {
+        putInStore(QStringLiteral("stored-key"));
+        restart();
+        QTest::mouseClick(window->w.button82, Qt::LeftButton);
+        QVERIFY(window->app.state.sRapidapiKey.isEmpty());
+        const StoredKey stored = inStore();
+        QCOMPARE(stored.status, KeyLookup::Found);
+        QVERIFY(stored.key.isEmpty());
+        restart();
+        QVERIFY(window->app.state.sRapidapiKey.isEmpty());
+    }
+
+    void saveStoresTheKeyInForceNotTheTypedOne() {
+        putInStore(QStringLiteral("in-force"));
+        restart();
+        QTest::keyClicks(window->w.entry2, QStringLiteral("typed"));
+        QTest::mouseClick(window->w.button88, Qt::LeftButton);
+        QCOMPARE(inStore().key, QStringLiteral("in-force"));
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("in-force"));
+        QCOMPARE(window->w.entry2->text(), QStringLiteral("typed"));
+    }
+
+    void initializeRestoresTheSavedSettingsAndEmptiesTheAreas() {
+        writeFile("[DEFAULT]\ninterfacelanguage = ENG\ntargetlanguage = SAR\n");
+        restart();
+        auto& w = window->w;
+        InitializeInterface(window->app, 4);
+        w.comboboxTarget->setCurrentIndex(2);
+        w.input->setPlainText(QStringLiteral("Bonjour"));
+        w.dest->setPlainText(QStringLiteral("Bonghjornu"));
+        QFont font = w.input->font();
+        font.setPointSize(15);
+        w.input->setFont(font);
+        QTest::mouseClick(w.button25, Qt::LeftButton);
+        QCOMPARE(w.button2->text(), QStringLiteral("Exit"));
+        QCOMPARE(w.comboboxInterface->currentIndex(), 5);
+        QCOMPARE(w.comboboxTarget->currentIndex(), 1);
+        QVERIFY(w.input->toPlainText().isEmpty());
+        QVERIFY(w.dest->toPlainText().isEmpty());
+        QCOMPARE(w.input->font().pointSize(), 15);
+    }
+
+    void unknownLanguageReturnsToTheOneInitializeLastApplied() {
+        auto& w = window->w;
+        InitializeInterface(window->app, 5); // the user picks english
+        writeFile("[DEFAULT]\ninterfacelanguage = XYZ\n");
+        QTest::mouseClick(w.button25, Qt::LeftButton);
+        QCOMPARE(w.button2->text(), QStringLiteral("Quitter"));
+        QCOMPARE(w.comboboxInterface->currentIndex(), 0);
+        QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(0));
+    }
+
+    void invalidFileOnTheButtonChangesNothing_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[DEFAULT]\n");
+        QTest::newRow("key before any section") << QByteArray("targetlanguage = SAR\n");
+        QTest::newRow("key twice") << QByteArray("[DEFAULT]\na = 1\nA = 2\n");
+        QTest::newRow("not UTF-8") << QByteArray("[DEFAULT]\nwritingmode = s\xE9par\xE9\n");
+        QTest::newRow("bad percent") << QByteArray("[DEFAULT]\ntargetlanguage = 50%\n");
+    }
+    void invalidFileOnTheButtonChangesNothing() {
+        QFETCH(QByteArray, file);
+        putInStore(QStringLiteral("k1"));
+        writeFile("[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\ntargetlanguage = TAR\n");
+        restart();
+        auto& w = window->w;
+        InitializeInterface(window->app, 4);
+        w.input->setPlainText(QStringLiteral("source"));
+        w.dest->setPlainText(QStringLiteral("traduzzione"));
+        putInStore(QStringLiteral("k2"));
+        writeFile(file);
+
+        QTest::mouseClick(w.button25, Qt::LeftButton);
+
+        QCOMPARE(w.comboboxTarget->currentIndex(), 2);
+        QCOMPARE(w.combobox2->currentIndex(), 1);
+        QCOMPARE(w.comboboxInterface->currentIndex(), 4);
+        QCOMPARE(w.button2->text(), interfaceText("quit", 4));
+        QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(5));
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("k1"));
+        QCOMPARE(w.input->toPlainText(), QStringLiteral("source"));
+        QCOMPARE(w.dest->toPlainText(), QStringLiteral("traduzzione"));
+    }
+
+    void saveThatCannotWriteChangesNothing() {
+        putInStore(QStringLiteral("k1"));
+        restart();
+        // A folder that cannot be made: its parent is a plain file.
+        QFile blocker(appData->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("LOCALAPPDATA", blocker.fileName().toUtf8());
+        QTest::keyClicks(window->w.entry2, QStringLiteral("k2"));
+        QTest::mouseClick(window->w.button82, Qt::LeftButton);
+        // The key just taken from the entry stays in force for this run.
+        QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("k2"));
+        QCOMPARE(inStore().key, QStringLiteral("k1"));
+        QVERIFY(!QFile::exists(blocker.fileName() + QStringLiteral("/Velunio/trad.config")));
+    }
+};
+
+QTEST_MAIN(PreferencesTest)
+#include "tst_preferences.moc"
