@@ -4,12 +4,14 @@
 #include "service/settings.h"
 #include "service/translate.h"
 
+#include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -467,5 +469,15 @@ void TestTranslate::clickWhileWaitingIsDropped() {
     QAbstractEventDispatcher::instance()->removeNativeEventFilter(&counter);
 }
 
-QTEST_MAIN(TestTranslate)
+int main(int argc, char** argv) {
+    // Real clicks and keys go where the pointer or the focus is; with tests
+    // running side by side on one display they would land in other windows.
+    PrivateXServer display;
+    if (!display.start())
+        return 1;
+    QApplication application(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestTranslate test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_translate.moc"

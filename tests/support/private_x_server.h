@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An X server (Xvfb) of one test program's own, for tests that send real
+// input: clicks and keys go to whatever window is under the pointer or has
+// the focus, so tests that run beside it on a shared display would take them.
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+namespace velunio::test {
+
+class PrivateXServer {
+  public:
+    PrivateXServer() = default;
+    ~PrivateXServer(); // stops the server
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // Starts Xvfb and points DISPLAY at it; call before the application
+    // object exists. False, naming the failure on standard error, when the
+    // server does not come up.
+    [[nodiscard]] bool start();
+
+  private:
+    pid_t pid_ = -1;
+};
+
+} // namespace velunio::test
