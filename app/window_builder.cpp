@@ -113,26 +113,28 @@ void createNotebook(App& app) {
     w.rightColumn = new QWidget(w.pageTranslation);
     setBackground(w.leftColumn);
     setBackground(w.rightColumn);
-    columns->addWidget(w.leftColumn);
-    columns->addStretch(1);
-    columns->addWidget(w.rightColumn);
+    columns->addWidget(w.leftColumn, 1);
+    columns->addWidget(w.rightColumn, 0);
 }
 
 [[nodiscard]] QFont textAreaFont() {
     return QFont(QString::fromLatin1(kTextFontFamily), kTextFontPoints);
 }
 
-// A text area's box is sized once, for a number of characters and lines of
-// its start font, and then held: a later change of font size changes what
-// fits in it, never the box.
+// A text area asks for room for a number of characters and lines of its
+// start font, and its box is then held: a later change of font size changes
+// what fits in it, never the box. Its height is fixed; its width is the room
+// asked for, or less when the window is too narrow to give it, so that the
+// scroll bar stays in sight.
 void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
     const QFontMetrics metrics(area->font());
     const int frame = 2 * area->frameWidth();
     const int margin = 2 * static_cast<int>(area->document()->documentMargin());
     const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    area->setFixedSize(columns * metrics.horizontalAdvance(QLatin1Char('0')) + frame + margin +
-                           scrollBar,
-                       lines * metrics.lineSpacing() + frame + margin);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    area->setMaximumWidth(columns * metrics.horizontalAdvance(QLatin1Char('0')) + frame + margin +
+                          scrollBar);
+    area->setFixedHeight(lines * metrics.lineSpacing() + frame + margin);
 }
 
 [[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {

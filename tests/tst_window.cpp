@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -160,15 +161,25 @@ private Q_SLOTS:
             QVERIFY(!area->isUndoRedoEnabled());
             QVERIFY(!area->isReadOnly());
             QVERIFY(area->toPlainText().isEmpty());
-            // The box holds 90 characters by 25 lines of its start font.
+            // At the start size the whole box, scroll bar included, is in
+            // sight, left of the right column.
+            const QRect box(area->mapTo(w.window, QPoint(0, 0)), area->size());
+            QVERIFY(box.right() < w.rightColumn->mapTo(w.window, QPoint(0, 0)).x());
+            QVERIFY(area->verticalScrollBar()->isVisible());
+        }
+        // Given the room, the box holds 90 characters by 25 lines of its
+        // start font.
+        w.window->resize(1250, 1000);
+        QTRY_COMPARE(w.window->width(), 1250);
+        QCoreApplication::processEvents();
+        for (QPlainTextEdit* area : {w.input, w.dest}) {
             const QFontMetrics metrics(area->font());
             const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
-            const int textWidth = area->viewport()->width() -
-                                  2 * static_cast<int>(area->document()->documentMargin());
+            const int margins = 2 * static_cast<int>(area->document()->documentMargin());
+            const int textWidth = area->viewport()->width() - margins;
             QVERIFY2(textWidth >= 90 * charWidth && textWidth < 91 * charWidth,
                      qPrintable(QString::number(textWidth)));
-            const int textHeight = area->viewport()->height() -
-                                   2 * static_cast<int>(area->document()->documentMargin());
+            const int textHeight = area->viewport()->height() - margins;
             QCOMPARE(textHeight / metrics.lineSpacing(), 25);
         }
         QCOMPARE(w.stHelp->font().family(), QStringLiteral("Times New Roman"));
