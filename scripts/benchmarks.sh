@@ -30,3 +30,147 @@ echo "peak memory: bare $((bare_kib / 1024)) MiB, velunio $((velunio_kib / 1024)
 
 echo "== Interface language switch on the shown window (goal: median at most 16 ms)"
 "$bench/bench_language_switch"
+
+# The request and text-file benchmarks share a folder, the test CA and the
+# bench server; all of it goes when the script ends.
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d -t velunio-bench.XXXXXX)
+server_pids=()
+finish() {
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+text_bytes=$((10 * 1024 * 1024))
+"$source_dir/tests/support/make-test-certs.sh" "$work/certs"
+ca=$work/certs/ca.pem
+python3 "$source_dir/bench/make_texts.py" "$work" "$text_bytes"
+mkdir -p "$work/forms"
+
+start_server() { # tickets: prints the base URL of a new bench server
+  local out=$work/server-$1.out
+  python3 "$source_dir/bench/bench_server.py" --tickets "$1" --cert "$work/certs/server.pem" \
+    --key "$work/certs/server.key" --small "$work/small.txt" --large "$work/corsican.txt" \
+    --forms "$work/forms" >"$out" 2>"$work/server-$1.err" &
+  server_pids+=($!)
+  for _ in $(seq 100); do grep -q '^PORT' "$out" && break; sleep 0.05; done
+  echo "https://127.0.0.1:$(awk '/^PORT/ {print $2}' "$out")"
+}
+server_stats() { # base URL: the server's figures since the last call, as JSON
+  curl -sS --cacert "$ca" "$1/stats"
+}
+
+echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
+url=$(start_server 2)
+export VELUNIO_CA_BUNDLE=$ca
+server_stats "$url" >/dev/null
+for round in 1 2 3; do
+  VELUNIO_RAPIDAPI_URL=$url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >>"$work/velunio.jsonl"
+  server_stats "$url" >>"$work/velunio-server.jsonl"; echo >>"$work/velunio-server.jsonl"
+  "$bench/bench_curl_loop" "$url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >>"$work/libcurl.jsonl"
+  server_stats "$url" >>"$work/libcurl-server.jsonl"; echo >>"$work/libcurl-server.jsonl"
+  /usr/bin/python3 "$source_dir/bench/requests_loop.py" "$url/small" "$ca" "$work/forms/small.form" \
+    "$work/small.txt" 200 >>"$work/requests.jsonl"
+  server_stats "$url" >>"$work/requests-server.jsonl"; echo >>"$work/requests-server.jsonl"
+done
+# A server that sends nothing after the handshake (no TLS 1.3 session
+# tickets) shows how a client's small writes wait for acknowledgements.
+quiet_url=$(start_server 0)
+VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 30 "$work/small.txt" >"$work/quiet-velunio.json"
+"$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 30 >"$work/quiet-libcurl.json"
+python3 - "$work" <<'PY'
+import json, statistics, sys
+work = sys.argv[1]
+def runs(name):
+    return [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
+def med(rows, key):
+    return statistics.median(row[key] for row in rows)
+v, c, r = runs("velunio"), runs("libcurl"), runs("requests")
+tv, tc, tr = med(v, "total_s"), med(c, "total_s"), med(r, "total_s")
+print(f"median of {len(v)} rounds, wall time for 200 requests:")
+print(f"  velunio handler   {tv:.3f} s ({med(v, 'median_ms'):.2f} ms per request, click to text shown)")
+print(f"  libcurl (floor)   {tc:.3f} s ({med(c, 'median_ms'):.2f} ms per request)")
+print(f"  python3-requests  {tr:.3f} s ({med(r, 'median_ms'):.2f} ms per request)")
+verdict = lambda ok: "met" if ok else "MISSED"
+print(f"velunio / libcurl  {tv / tc:.2f} (goal: at most 1.3) {verdict(tv / tc <= 1.3)}")
+print(f"velunio / requests {tv / tr:.2f} (goal: under 0.5) {verdict(tv / tr < 0.5)}"
+      f"; requests / libcurl {tr / tc:.2f}")
+server = {}
+for name in ("velunio", "libcurl", "requests"):
+    rows = runs(name + "-server")
+    server[name] = sum(row["cpu_seconds"] for row in rows) / sum(row["requests"] for row in rows)
+    protocols = set().union(*(row["protocols"] for row in rows))
+    server[name + " tls"] = ", ".join(sorted(protocols))
+print("server: processor time per request " +
+      ", ".join(f"{server[n] * 1000:.2f} ms for {n}" for n in ("velunio", "libcurl", "requests")) +
+      f" (libcurl's whole request: {med(c, 'median_ms'):.2f} ms); TLS: " +
+      "; ".join(sorted({server[n + ' tls'] for n in ('velunio', 'libcurl', 'requests')})))
+qv = json.load(open(f"{work}/quiet-velunio.json"))
+qc = json.load(open(f"{work}/quiet-libcurl.json"))
+print(f"against a server that sends no session tickets: velunio {qv['median_ms']:.2f} ms, "
+      f"libcurl {qc['median_ms']:.2f} ms per request (medians of {qv['count']})")
+PY
+
+echo "== Large text: a 10 MiB source and a 10 MiB reply, from the click to the text shown"
+for run in 1 2 3 4 5; do
+  VELUNIO_RAPIDAPI_URL=$url/large "$bench/bench_translate" large "$work/french.txt" "$work/corsican.txt" >>"$work/large.jsonl"
+  start=$EPOCHREALTIME
+  /usr/bin/time -f %M -o "$work/curl-peak" curl -sS --fail --data-binary @"$work/forms/large.form" \
+    -H 'Content-Type: application/x-www-form-urlencoded' -H 'X-Rapidapi-Key;' -H 'Connection: close' \
+    --cacert "$ca" -o "$work/curl-reply" "$url/large"
+  end=$EPOCHREALTIME
+  cmp -s "$work/curl-reply" "$work/corsican.txt" || { echo "curl did not get the reply" >&2; exit 1; }
+  echo "{\"wall_ms\": $(python3 -c "print(($end - $start) * 1000)"), \"peak_kib\": $(cat "$work/curl-peak")}" >>"$work/large-curl.jsonl"
+done
+server_stats "$url" >"$work/large-server.json"
+python3 - "$work" "$text_bytes" <<'PY'
+import json, statistics, sys
+work, size = sys.argv[1], int(sys.argv[2]) / 1024 / 1024
+rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
+med = lambda rs, key: statistics.median(r[key] for r in rs)
+v, c = rows("large"), rows("large-curl")
+wall, floor, areas = med(v, "wall_ms"), med(c, "wall_ms"), med(v, "areas_ms")
+above_idle = statistics.median(r["peak_mib"] - r["idle_mib"] for r in v)
+above_bare = statistics.median(r["peak_mib"] - r["bare_mib"] for r in v)
+verdict = lambda ok: "met" if ok else "MISSED"
+server = json.load(open(f"{work}/large-server.json"))
+print(f"median of {len(v)} runs each, a new process each time:")
+print(f"  velunio handler           {wall:.0f} ms")
+print(f"  curl --data-binary        {floor:.0f} ms (the whole process, reply written to a file)")
+print(f"  the two areas alone       {areas:.0f} ms (source taken out, reply put in and shown)")
+print(f"velunio / curl {wall / floor:.2f} (goal: at most 2) {verdict(wall <= 2 * floor)}")
+print(f"peak memory: {above_idle:.1f} MiB above the window at rest holding the source "
+      f"= {above_idle / size:.1f} x the text (goal: at most 12 x) {verdict(above_idle <= 12 * size)}; "
+      f"{above_bare:.1f} MiB = {above_bare / size:.1f} x above the window before the source; "
+      f"velunio's peak {med(v, 'peak_mib'):.0f} MiB, curl's {med(c, 'peak_kib') / 1024:.0f} MiB")
+print(f"server: {server['cpu_seconds'] / server['requests'] * 1000:.0f} ms processor time per request")
+PY
+
+echo "== Text files: Load to source and Save translation, 10 MiB, dialogs answered"
+mkdir -p "$work/saved"
+"$bench/bench_text_files" "$work/french.txt" "$work/corsican.txt" "$work/saved" 5 >"$work/files.json"
+python3 - "$work/files.json" <<'PY'
+import json, sys
+f = json.load(open(sys.argv[1]))
+verdict = lambda ok: "met" if ok else "MISSED"
+print(f"medians of {f['rounds']} rounds:")
+print(f"  Load: {f['load_ms']:.0f} ms from the click to the text shown "
+      f"({f['load_after_accept_ms']:.0f} ms after the dialog's acceptance); "
+      f"floor, setPlainText of the same text: {f['load_floor_ms']:.0f} ms")
+print(f"  Load / floor {f['load_ms'] / f['load_floor_ms']:.2f} (goal: at most 1.3) "
+      f"{verdict(f['load_ms'] <= 1.3 * f['load_floor_ms'])}; after acceptance "
+      f"{f['load_after_accept_ms'] / f['load_floor_ms']:.2f}; decoding the file's bytes alone "
+      f"(QString::fromUtf8) takes {f['decode_ms']:.0f} ms")
+print(f"  Save: {f['save_ms']:.0f} ms from the click to the file written "
+      f"({f['save_after_accept_ms']:.0f} ms after the dialog's acceptance); "
+      f"floor, one write() of the same bytes: {f['save_floor_ms']:.1f} ms")
+print(f"  Save / floor {f['save_ms'] / f['save_floor_ms']:.1f} (goal: at most 3) "
+      f"{verdict(f['save_ms'] <= 3 * f['save_floor_ms'])}; after acceptance "
+      f"{f['save_after_accept_ms'] / f['save_floor_ms']:.1f}; the same write() followed by "
+      f"fdatasync() takes {f['synced_write_ms']:.0f} ms, the text taken out of the area alone "
+      f"(toRawText) {f['text_out_ms']:.0f} ms")
+print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
+      f"(floor {f['load_floor_peak_mib']:.1f}), Save {f['save_peak_mib']:.1f} MiB "
+      f"(floor {f['save_floor_peak_mib']:.1f})")
+PY

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the benchmark programs share: the program's own window on screen,
+// "shown" as a user would see it, peak memory read from the kernel, files.
+#pragma once
+
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velunio::bench {
+
+[[noreturn]] inline void fail(const char* what) {
+    std::fprintf(stderr, "benchmark failed: %s\n", what);
+    std::exit(1);
+}
+
+// The window as the program builds it at start, shown and exposed.
+inline void showWindow(App& app) {
+    if (!startUp(app))
+        fail("the window could not be built");
+    app.w.window->show();
+    while (!app.w.window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+// Lays out and repaints what the last change made dirty, as the event loop
+// does once a handler returns, and hands the picture to the X server: the
+// moment the user sees it.
+inline void showNow() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Counts the paint events that a widget receives: proof that a change was
+// shown, not only made.
+class PaintCounter final : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    [[nodiscard]] int take() { return std::exchange(count_, 0); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    int count_ = 0;
+};
+
+// A field of /proc/self/status in KiB, such as VmRSS or VmHWM.
+[[nodiscard]] inline long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    }
+    fail("no memory figure in /proc/self/status");
+}
+
+// Starts the peak (VmHWM) again from the present resident size.
+inline void resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    if (!clear)
+        fail("cannot reset the peak memory through /proc/self/clear_refs");
+}
+
+[[nodiscard]] inline double mib(long kib) {
+    return static_cast<double>(kib) / 1024.0;
+}
+
+[[nodiscard]] inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(qPrintable(QStringLiteral("cannot read ") + path));
+    return file.readAll();
+}
+
+[[nodiscard]] inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace velunio::bench

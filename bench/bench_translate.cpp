@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Translation requests through the real button handler, against the bench
+// server named by VELUNIO_RAPIDAPI_URL and trusted through VELUNIO_CA_BUNDLE.
+//
+//   bench_translate overhead COUNT REPLY  COUNT short translations in a row,
+//       each timed from the click to the text shown
+//   bench_translate large SOURCE REPLY    one translation of the text in the
+//       file SOURCE, timed from the click to the text shown, with the peak
+//       memory it took above the window at rest holding the source
+//
+// REPLY holds the bytes the server answers, which the translation area must
+// show afterwards. Prints its figures as one line of JSON.
+#include "app/text_area.h"
+#include "bench_support.h"
+#include "service/translate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <vector>
+
+using namespace velunio;
+using namespace velunio::bench;
+
+namespace {
+
+// Clicks untimed first: the first request loads the TLS backend.
+constexpr int kWarmUp = 5;
+
+[[nodiscard]] double msSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+int overhead(App& app, int count, const QString& reply) {
+    app.w.input->setPlainText(QStringLiteral("Le village s’étend au pied de la montagne."));
+    showNow();
+    PaintCounter paints(app.w.dest->viewport());
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = -kWarmUp; i < count; ++i) {
+        // Emptied untimed, so that a request that failed cannot pass for one
+        // that showed its reply.
+        app.w.dest->clear();
+        showNow();
+        (void)paints.take();
+        timer.start();
+        translatebyRAPIDAPI_clicked(app);
+        showNow();
+        const double each = msSince(timer);
+        if (app.w.dest->toPlainText() != reply || paints.take() == 0)
+            fail("a translation did not show the server's reply");
+        if (i >= 0)
+            ms.push_back(each);
+    }
+    double total = 0;
+    for (const double each : ms)
+        total += each;
+    std::printf("{\"total_s\": %.6f, \"median_ms\": %.4f, \"count\": %zu}\n", total / 1000,
+                median(ms), ms.size());
+    return 0;
+}
+
+int large(App& app, const QString& sourcePath, const QString& replyPath) {
+    const long bare = statusKiB("VmRSS");
+    app.w.input->setPlainText(QString::fromUtf8(fileBytes(sourcePath)));
+    showNow();
+    PaintCounter paints(app.w.dest->viewport());
+    const long idle = statusKiB("VmRSS");
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    translatebyRAPIDAPI_clicked(app);
+    showNow();
+    const double wallMs = msSince(timer);
+    const long peak = statusKiB("VmHWM");
+    const QString reply = QString::fromUtf8(fileBytes(replyPath));
+    if (areaText(app.w.dest) != reply || paints.take() == 0)
+        fail("the translation area does not show the server's reply");
+
+    // What the two areas alone cost for the same texts: taking the source
+    // out, and putting the reply in and showing it.
+    app.w.dest->clear();
+    showNow();
+    timer.start();
+    const QString source = app.w.input->toPlainText();
+    app.w.dest->setPlainText(reply);
+    showNow();
+    const double areasMs = msSince(timer);
+    if (source.isEmpty())
+        fail("the source area is empty");
+
+    std::printf("{\"wall_ms\": %.3f, \"areas_ms\": %.3f, \"bare_mib\": %.2f, \"idle_mib\": %.2f, "
+                "\"peak_mib\": %.2f}\n",
+                wallMs, areasMs, mib(bare), mib(idle), mib(peak));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const bool isOverhead = args.size() == 4 && args[1] == u"overhead";
+    const bool isLarge = args.size() == 4 && args[1] == u"large";
+    if (!isOverhead && !isLarge) {
+        std::fprintf(stderr, "usage: bench_translate overhead COUNT REPLY | large SOURCE REPLY\n");
+        return 2;
+    }
+    App app;
+    showWindow(app);
+    const int status = isOverhead
+                           ? overhead(app, args[2].toInt(), QString::fromUtf8(fileBytes(args[3])))
+                           : large(app, args[2], args[3]);
+    delete app.w.window;
+    return status;
+}
