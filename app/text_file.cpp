@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_file.h"
 
+#include "service/icu_converter.h"
 #include "service/reply_decoding.h"
 
 #include <unicode/ucnv.h>
@@ -17,20 +18,6 @@ namespace {
 
 constexpr QByteArrayView kUtf8 = "UTF-8";
 constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-[[nodiscard]] Converter openConverter(QByteArrayView charset) {
-    const QByteArray name = charset.toByteArray(); // ICU wants it terminated
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name.constData(), &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return converter;
-}
 
 enum class Unfit { Refuse, Substitute };
 

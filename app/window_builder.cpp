@@ -49,12 +49,18 @@ constexpr auto kTextFontFamily = "Times New Roman";
 constexpr int kTextFontPoints = 11;
 
 constexpr const char* kImageFiles[] = {
-    "arrow-right.png",         "edit-copy.png",
-    "edit-paste.png",          "edit-clear.png",
-    "vcs-update-required.png", "svn-update.png",
-    "svn-commit.png",          "format-font-size-more.png",
-    "format-font-size-less.png", "settings.png",
-    "media-skip-backward.png", "key.png",
+    "arrow-right.png",
+    "edit-copy.png",
+    "edit-paste.png",
+    "edit-clear.png",
+    "vcs-update-required.png",
+    "svn-update.png",
+    "svn-commit.png",
+    "format-font-size-more.png",
+    "format-font-size-less.png",
+    "settings.png",
+    "media-skip-backward.png",
+    "key.png",
     "Babel-tower-with-stairs.png",
 };
 
@@ -64,7 +70,8 @@ using Images = std::map<QString, QPixmap>;
     for (const char* file : kImageFiles) {
         QPixmap pixmap;
         if (!pixmap.load(QString::fromLatin1(file), "PNG")) {
-            std::fprintf(stderr, "tk-translate: cannot load image \"%s\" from the working directory\n",
+            std::fprintf(stderr,
+                         "tk-translate: cannot load image \"%s\" from the working directory\n",
                          file);
             return false;
         }
@@ -306,10 +313,11 @@ void createAboutPage(App& app, const Images& images) {
 
 void setTabOrder(const Widgets& w) {
     const QList<QWidget*> order{
-        w.input,         w.dest,           w.button25, w.button86,       w.button3,
-        w.button4,       w.button9,        w.button5,  w.button87,       w.button6,
-        w.button80,      w.button81,       w.comboboxSource, w.comboboxTarget, w.combobox2,
-        w.comboboxInterface, w.button88,   w.button82, w.entry2,         w.button2,
+        w.input,          w.dest,           w.button25,  w.button86,
+        w.button3,        w.button4,        w.button9,   w.button5,
+        w.button87,       w.button6,        w.button80,  w.button81,
+        w.comboboxSource, w.comboboxTarget, w.combobox2, w.comboboxInterface,
+        w.button88,       w.button82,       w.entry2,    w.button2,
         w.button7,
     };
     for (qsizetype i = 1; i < order.size(); ++i)

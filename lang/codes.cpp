@@ -22,7 +22,9 @@ constexpr auto itself = [](std::string_view e) { return e; };
 
 } // namespace
 
-std::string_view sourceCode() { return lsSourceLanguage[0].code; }
+std::string_view sourceCode() {
+    return lsSourceLanguage[0].code;
+}
 
 std::string_view targetCode(int targetIndex) {
     assert(targetIndex >= 0 && targetIndex < kTargetCount);
@@ -38,7 +40,9 @@ std::string_view writingModeCode(int modeIndex) {
     return lsWritingMode.at(static_cast<std::size_t>(modeIndex));
 }
 
-std::string_view storedTargetCode(int targetIndex) { return interfaceCode(targetIndex + 1); }
+std::string_view storedTargetCode(int targetIndex) {
+    return interfaceCode(targetIndex + 1);
+}
 
 std::optional<int> targetIndexOf(std::string_view code) {
     return indexOf(lsTargetLanguage, code, codeField);

@@ -36,7 +36,7 @@ namespace {
 }
 
 class InputDropper final : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->spontaneous() && isUserInput(event->type())) {
             event->ignore();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/reply_decoding.h"
+#include "service/icu_converter.h"
 
 #include <uchardet.h>
 #include <unicode/ucnv.h>
@@ -11,22 +12,6 @@ namespace velunio {
 namespace {
 
 constexpr QByteArrayView kUtf8 = "UTF-8";
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-[[nodiscard]] Converter openConverter(QByteArrayView charset) {
-    const QByteArray name = charset.toByteArray(); // ICU wants it terminated
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name.constData(), &status));
-    // Some names succeed with a warning (windows-1252 is ambiguous), so only
-    // a failure counts.
-    if (U_FAILURE(status))
-        return nullptr;
-    return converter;
-}
 
 // ICU's own substitute is U+001A for many single-byte charsets; the reply is
 // to show U+FFFD whatever the charset.

@@ -8,14 +8,17 @@ using namespace velunio;
 class CodesTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void codesOfIndexes_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("cismuntincu") << 0 << "CIS" << "CIS";
-        QTest::newRow("sartinesu") << 1 << "SAR" << "SAR";
-        QTest::newRow("taravesu") << 2 << "TAR" << "TAR";
+        QTest::newRow("cismuntincu") << 0 << "CIS"
+                                     << "CIS";
+        QTest::newRow("sartinesu") << 1 << "SAR"
+                                   << "SAR";
+        QTest::newRow("taravesu") << 2 << "TAR"
+                                  << "TAR";
     }
     void codesOfIndexes() {
         QFETCH(int, index);

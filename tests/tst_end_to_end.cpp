@@ -23,7 +23,7 @@ class EndToEndTest : public QObject {
         return env;
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void startsShowsAndCloses() {
         QProcess program;
         program.setWorkingDirectory(QStringLiteral(VELUNIO_STAGE_DIR));
@@ -31,7 +31,8 @@ private Q_SLOTS:
         program.start(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"), {});
         QVERIFY(program.waitForStarted());
 
-        const auto window = waitForMappedWindow(QStringLiteral("Velunio"), program.processId(), 20000);
+        const auto window =
+            waitForMappedWindow(QStringLiteral("Velunio"), program.processId(), 20000);
         QVERIFY2(window, "no window titled Velunio was mapped");
         // Let the first frame be painted before taking the picture.
         QTest::qWait(1500);

@@ -45,7 +45,7 @@ class LocalisationTest : public QObject {
         QTRY_VERIFY(!view->isVisible());
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         window = std::make_unique<TestWindow>();
         QVERIFY(window->built);
@@ -63,19 +63,19 @@ private Q_SLOTS:
         auto& w = window->w;
         InitializeInterface(window->app, language);
         const std::pair<QAbstractButton*, const char*> buttons[] = {
-            {w.button25, "initialize"},        {w.button86, "load to source"},
-            {w.button3, "paste to source"},    {w.button4, "erase source"},
-            {w.button5, "copy translation"},   {w.button87, "save translation"},
-            {w.button6, "erase translation"},  {w.button80, "increase font size"},
+            {w.button25, "initialize"},         {w.button86, "load to source"},
+            {w.button3, "paste to source"},     {w.button4, "erase source"},
+            {w.button5, "copy translation"},    {w.button87, "save translation"},
+            {w.button6, "erase translation"},   {w.button80, "increase font size"},
             {w.button81, "decrease font size"}, {w.button88, "save preferences"},
-            {w.button82, "register API key"},  {w.button2, "quit"},
+            {w.button82, "register API key"},   {w.button2, "quit"},
         };
         for (const auto& [button, key] : buttons)
             QCOMPARE(button->text(), interfaceText(key, language));
         const std::pair<QLabel*, const char*> labels[] = {
-            {w.label2, "source text"},      {w.label3, "translation"},
-            {w.label5, "source language"},  {w.label4, "target language"},
-            {w.label46, "writing mode"},    {w.label47, "interface language"},
+            {w.label2, "source text"},     {w.label3, "translation"},
+            {w.label5, "source language"}, {w.label4, "target language"},
+            {w.label46, "writing mode"},   {w.label47, "interface language"},
         };
         for (const auto& [label, key] : labels)
             QCOMPARE(label->text(), interfaceText(key, language));

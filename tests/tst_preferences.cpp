@@ -60,7 +60,7 @@ class PreferencesTest : public QObject {
         QVERIFY(Initialize(window->app, InvalidFile::UseDefaults));
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         appData = std::make_unique<QTemporaryDir>();
         qputenv("LOCALAPPDATA", appData->path().toUtf8());
@@ -89,8 +89,9 @@ private Q_SLOTS:
         w.combobox2->setCurrentIndex(1);
         InitializeInterface(window->app, 5);
         QTest::mouseClick(w.button88, Qt::LeftButton);
-        QCOMPARE(fileBytes(), QByteArray("[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\n"
-                                         "sourcelanguage = FRE\ntargetlanguage = TAR\n\n"));
+        QCOMPARE(fileBytes(),
+                 QByteArray("[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\n"
+                            "sourcelanguage = FRE\ntargetlanguage = TAR\n\n"));
 
         restart();
         QCOMPARE(window->w.button2->text(), QStringLiteral("Exit"));
@@ -114,8 +115,8 @@ private Q_SLOTS:
                           "targetlanguage = TAR\r\n\r\n")
             << 2 << 1 << 1;
         QTest::newRow("lower-case code matches nothing")
-            << QByteArray("[DEFAULT]\ntargetlanguage = sar\ninterfacelanguage = ita\n") << 0
-            << 0 << 0;
+            << QByteArray("[DEFAULT]\ntargetlanguage = sar\ninterfacelanguage = ita\n") << 0 << 0
+            << 0;
         QTest::newRow("invalid file gives the defaults")
             << QByteArray("\xEF\xBB\xBF[DEFAULT]\ntargetlanguage = TAR\n") << 0 << 0 << 0;
     }
@@ -236,7 +237,8 @@ private Q_SLOTS:
     void invalidFileOnTheButtonChangesNothing() {
         QFETCH(QByteArray, file);
         putInStore(QStringLiteral("k1"));
-        writeFile("[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\ntargetlanguage = TAR\n");
+        writeFile(
+            "[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\ntargetlanguage = TAR\n");
         restart();
         auto& w = window->w;
         InitializeInterface(window->app, 4);

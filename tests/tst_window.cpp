@@ -30,7 +30,7 @@ class WindowTest : public QObject {
         return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         window = std::make_unique<TestWindow>();
         QVERIFY(window->built);
@@ -43,8 +43,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QCOMPARE(w.window->windowTitle(), QStringLiteral("Velunio"));
         QCOMPARE(w.window->size(), QSize(920, 1000));
-        for (QWidget* framed : {w.window, w.pageTranslation, w.pageHelp, w.pageAbout,
-                                w.leftColumn, w.rightColumn}) {
+        for (QWidget* framed :
+             {w.window, w.pageTranslation, w.pageHelp, w.pageAbout, w.leftColumn, w.rightColumn}) {
             QCOMPARE(framed->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
             QVERIFY(framed->autoFillBackground());
         }
@@ -58,11 +58,10 @@ private Q_SLOTS:
     void rightColumnAtFirstSight() {
         auto& w = window->w;
         const QList<QWidget*> expected{
-            w.button25, w.button86,       w.button3,   w.button4,        w.button9,
-            w.button5,  w.button87,       w.button6,   w.button80,       w.button81,
-            w.label5,   w.comboboxSource, w.label4,    w.comboboxTarget, w.label46,
-            w.combobox2, w.label47,       w.comboboxInterface, w.button88, w.button82,
-            w.entry2,   w.button2,
+            w.button25, w.button86,       w.button3,  w.button4,   w.button9, w.button5,
+            w.button87, w.button6,        w.button80, w.button81,  w.label5,  w.comboboxSource,
+            w.label4,   w.comboboxTarget, w.label46,  w.combobox2, w.label47, w.comboboxInterface,
+            w.button88, w.button82,       w.entry2,   w.button2,
         };
         QCOMPARE(rightColumnWidgets(w), expected);
         QVERIFY(w.button7->isHidden());
@@ -73,28 +72,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("button25") << "button25" << "Initialize" << "media-skip-backward.png";
-        QTest::newRow("button86") << "button86" << "Load to source" << "svn-commit.png";
-        QTest::newRow("button3") << "button3" << "Paste to source" << "edit-paste.png";
-        QTest::newRow("button4") << "button4" << "Cancel source" << "edit-clear.png";
-        QTest::newRow("button7") << "button7" << "Translate (API)" << "arrow-right.png";
-        QTest::newRow("button9") << "button9" << "Translate (RAPIDAPI)" << "arrow-right.png";
-        QTest::newRow("button5") << "button5" << "Copy translation" << "edit-copy.png";
-        QTest::newRow("button87") << "button87" << "Save translation" << "svn-update.png";
-        QTest::newRow("button6") << "button6" << "Cancel translation" << "edit-clear.png";
-        QTest::newRow("button80") << "button80" << "Increase font size"
+        QTest::newRow("button25") << "button25"
+                                  << "Initialize"
+                                  << "media-skip-backward.png";
+        QTest::newRow("button86") << "button86"
+                                  << "Load to source"
+                                  << "svn-commit.png";
+        QTest::newRow("button3") << "button3"
+                                 << "Paste to source"
+                                 << "edit-paste.png";
+        QTest::newRow("button4") << "button4"
+                                 << "Cancel source"
+                                 << "edit-clear.png";
+        QTest::newRow("button7") << "button7"
+                                 << "Translate (API)"
+                                 << "arrow-right.png";
+        QTest::newRow("button9") << "button9"
+                                 << "Translate (RAPIDAPI)"
+                                 << "arrow-right.png";
+        QTest::newRow("button5") << "button5"
+                                 << "Copy translation"
+                                 << "edit-copy.png";
+        QTest::newRow("button87") << "button87"
+                                  << "Save translation"
+                                  << "svn-update.png";
+        QTest::newRow("button6") << "button6"
+                                 << "Cancel translation"
+                                 << "edit-clear.png";
+        QTest::newRow("button80") << "button80"
+                                  << "Increase font size"
                                   << "format-font-size-more.png";
-        QTest::newRow("button81") << "button81" << "Decrease font size"
+        QTest::newRow("button81") << "button81"
+                                  << "Decrease font size"
                                   << "format-font-size-less.png";
-        QTest::newRow("button88") << "button88" << "Save preferences" << "settings.png";
-        QTest::newRow("button82") << "button82" << "Register API key" << "key.png";
-        QTest::newRow("button2") << "button2" << "Exit" << "vcs-update-required.png";
-        QTest::newRow("label2") << "label2" << "source text:" << "";
-        QTest::newRow("label3") << "label3" << "translation:" << "";
-        QTest::newRow("label5") << "label5" << "source language:" << "";
-        QTest::newRow("label4") << "label4" << "target language:" << "";
-        QTest::newRow("label46") << "label46" << "writing mode:" << "";
-        QTest::newRow("label47") << "label47" << "interface language:" << "";
+        QTest::newRow("button88") << "button88"
+                                  << "Save preferences"
+                                  << "settings.png";
+        QTest::newRow("button82") << "button82"
+                                  << "Register API key"
+                                  << "key.png";
+        QTest::newRow("button2") << "button2"
+                                 << "Exit"
+                                 << "vcs-update-required.png";
+        QTest::newRow("label2") << "label2"
+                                << "source text:"
+                                << "";
+        QTest::newRow("label3") << "label3"
+                                << "translation:"
+                                << "";
+        QTest::newRow("label5") << "label5"
+                                << "source language:"
+                                << "";
+        QTest::newRow("label4") << "label4"
+                                << "target language:"
+                                << "";
+        QTest::newRow("label46") << "label46"
+                                 << "writing mode:"
+                                 << "";
+        QTest::newRow("label47") << "label47"
+                                 << "interface language:"
+                                 << "";
     }
 
     void controls() {
@@ -134,8 +171,7 @@ private Q_SLOTS:
         };
         QCOMPARE(entries(w.comboboxSource), QStringList{QStringLiteral("français")});
         QCOMPARE(w.comboboxSource->currentIndex(), 0);
-        QCOMPARE(entries(w.comboboxTarget),
-                 (QStringList{"cismuntincu", "sartinesu", "taravesu"}));
+        QCOMPARE(entries(w.comboboxTarget), (QStringList{"cismuntincu", "sartinesu", "taravesu"}));
         QCOMPARE(w.comboboxTarget->currentIndex(), -1);
         QCOMPARE(entries(w.combobox2), (QStringList{"separate", "linked"}));
         QCOMPARE(w.combobox2->currentIndex(), 0);
@@ -143,8 +179,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("français"), "cismuntincu", "sartinesu", "taravesu",
                               "italiano", "english"}));
         QCOMPARE(w.comboboxInterface->currentIndex(), 0);
-        for (QComboBox* list : {w.comboboxSource, w.comboboxTarget, w.combobox2,
-                                w.comboboxInterface})
+        for (QComboBox* list :
+             {w.comboboxSource, w.comboboxTarget, w.combobox2, w.comboboxInterface})
             QVERIFY(!list->isEditable());
         QCOMPARE(w.entry2->echoMode(), QLineEdit::Password);
         QVERIFY(w.entry2->text().isEmpty());
@@ -214,10 +250,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w.window));
         w.input->setFocus();
         const QList<QWidget*> expected{
-            w.input,    w.dest,     w.button25, w.button86,       w.button3,
-            w.button4,  w.button9,  w.button5,  w.button87,       w.button6,
-            w.button80, w.button81, w.comboboxSource, w.comboboxTarget, w.combobox2,
-            w.comboboxInterface, w.button88, w.button82, w.entry2, w.button2,
+            w.input,          w.dest,           w.button25,  w.button86,
+            w.button3,        w.button4,        w.button9,   w.button5,
+            w.button87,       w.button6,        w.button80,  w.button81,
+            w.comboboxSource, w.comboboxTarget, w.combobox2, w.comboboxInterface,
+            w.button88,       w.button82,       w.entry2,    w.button2,
         };
         QList<QWidget*> reached{QApplication::focusWidget()};
         for (qsizetype i = 1; i < expected.size(); ++i) {

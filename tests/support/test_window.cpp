@@ -15,7 +15,9 @@ TestWindow::TestWindow() {
         connectHandlers(app);
 }
 
-TestWindow::~TestWindow() { delete app.w.window; }
+TestWindow::~TestWindow() {
+    delete app.w.window;
+}
 
 QList<QWidget*> rightColumnWidgets(const Widgets& w) {
     QList<QWidget*> widgets;

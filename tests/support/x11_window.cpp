@@ -70,8 +70,7 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 } // namespace
 
-std::optional<unsigned long> waitForMappedWindow(const QString& title, qint64 pid,
-                                                 int timeoutMs) {
+std::optional<unsigned long> waitForMappedWindow(const QString& title, qint64 pid, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (auto window = findNow(title, pid))
@@ -81,7 +80,9 @@ std::optional<unsigned long> waitForMappedWindow(const QString& title, qint64 pi
     return std::nullopt;
 }
 
-bool anyMappedWindow(const QString& title, qint64 pid) { return findNow(title, pid).has_value(); }
+bool anyMappedWindow(const QString& title, qint64 pid) {
+    return findNow(title, pid).has_value();
+}
 
 bool requestClose(unsigned long window) {
     DisplayPtr display(XOpenDisplay(nullptr));

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/icu_converter.h"
+
+#include <QByteArray>
+
+namespace velunio {
+
+Converter openConverter(QByteArrayView charset) {
+    const QByteArray name = charset.toByteArray(); // ICU wants it terminated
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.constData(), &status));
+    // Some names succeed with a warning (windows-1252 is ambiguous), so only
+    // a failure counts.
+    if (U_FAILURE(status))
+        return nullptr;
+    return converter;
+}
+
+} // namespace velunio

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ICU's character-set converters, closed when they go out of scope.
+#pragma once
+
+#include <QByteArrayView>
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+namespace velunio {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter for `charset` under any name or alias ICU knows, or null.
+[[nodiscard]] Converter openConverter(QByteArrayView charset);
+
+} // namespace velunio
