@@ -24,8 +24,8 @@ namespace {
 enum class Route { Direct, Marketplace };
 
 [[nodiscard]] QString selectedTargetCode(const Widgets& w) {
-    // With no variety selected the last one goes out, as the list's "none"
-    // index picked it in the first version of this program.
+    // A list with no selection reports index -1, which, counted from the
+    // end, names the last variety: its code is what goes out.
     const int index = w.comboboxTarget->currentIndex();
     const std::string_view code = targetCode(index >= 0 ? index : kTargetCount - 1);
     return QString::fromLatin1(code.data(), qsizetype(code.size()));
