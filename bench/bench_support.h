@@ -6,6 +6,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QWidget>
@@ -19,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace velunio::bench {
 
@@ -79,6 +82,34 @@ inline void resetPeakMemory() {
     clear.close();
     if (!clear)
         fail("cannot reset the peak memory through /proc/self/clear_refs");
+}
+
+// Milliseconds per MiB to write memory that the process has never touched
+// (which the kernel, and a hypervisor below it, must first provide), and to
+// write the same memory again. Where the first costs far more, every new
+// buffer the size of a text pays it.
+struct MemoryCost {
+    double freshMsPerMib = 0;
+    double rewriteMsPerMib = 0;
+};
+
+[[nodiscard]] inline MemoryCost memoryCost() {
+    constexpr size_t kMib = 64;
+    constexpr size_t kSize = kMib << 20;
+    void* block = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        fail("cannot map memory");
+    QElapsedTimer timer;
+    timer.start();
+    std::memset(block, 1, kSize);
+    const qint64 freshNs = timer.nsecsElapsed();
+    timer.start();
+    std::memset(block, 2, kSize);
+    const qint64 rewriteNs = timer.nsecsElapsed();
+    if (static_cast<volatile unsigned char*>(block)[kSize / 2] != 2)
+        fail("memory was not written");
+    munmap(block, kSize);
+    return {static_cast<double>(freshNs) / 1e6 / kMib, static_cast<double>(rewriteNs) / 1e6 / kMib};
 }
 
 [[nodiscard]] inline double mib(long kib) {

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,6 +93,15 @@ void writeOnce(const QString& path, const QByteArray& bytes, bool sync) {
         fail("the plain write failed");
 }
 
+// Writes and removes a file as large as the next one, untimed: the next
+// write then gets page cache memory that the machine has given before, as
+// every measured write does, rather than some writes memory that is new.
+void primePageCache(const QString& folder, const QByteArray& bytes) {
+    const QString path = folder + QStringLiteral("/prime.txt");
+    writeOnce(path, bytes, false);
+    QFile::remove(path);
+}
+
 void emptyArea(QPlainTextEdit* area) {
     area->clear();
     showNow();
@@ -129,9 +137,9 @@ int main(int argc, char** argv) {
 
     PaintCounter paints(app.w.input->viewport());
     std::vector<Timing> loadFloor, load, saveFloor, save;
-    // Parts of the work that the floors leave out, for reading the ratios.
-    std::vector<double> decodeMs, syncedWriteMs, textOutMs;
-    const QByteArray sourceBytes = fileBytes(sourcePath);
+    // A safe save's own floor, for reading the ratio: the same write made
+    // durable, as QSaveFile makes it before it replaces the file.
+    std::vector<double> syncedWriteMs;
     for (int round = 0; round < rounds; ++round) {
         emptyArea(app.w.input);
         (void)paints.take();
@@ -147,38 +155,34 @@ int main(int argc, char** argv) {
         if (areaText(app.w.input) != source || paints.take() == 0)
             fail("Load to source did not show the file's text");
 
-        decodeMs.push_back(plainly([&] {
-                               if (QString::fromUtf8(sourceBytes).size() != source.size())
-                                   fail("the source decodes differently");
-                           }).ms);
-
         const QString floorPath = folder + QStringLiteral("/floor-%1.txt").arg(round);
+        primePageCache(folder, translation);
         saveFloor.push_back(plainly([&] { writeOnce(floorPath, translation, false); }));
         QFile::remove(floorPath);
+        primePageCache(folder, translation);
         syncedWriteMs.push_back(plainly([&] { writeOnce(floorPath, translation, true); }).ms);
         QFile::remove(floorPath);
-        textOutMs.push_back(plainly([&] {
-                                if (app.w.dest->document()->toRawText().isEmpty())
-                                    fail("the translation area is empty");
-                            }).ms);
         const QString savedPath = folder + QStringLiteral("/saved-%1.txt").arg(round);
+        primePageCache(folder, translation);
         save.push_back(throughDialog([&] { savetranslation_clicked(app); }, savedPath));
         if (fileBytes(savedPath) != translation)
             fail("Save translation did not write the translation's bytes");
         QFile::remove(savedPath);
     }
 
+    const MemoryCost memory = memoryCost();
     std::printf("{\"load_floor_ms\": %.3f, \"load_ms\": %.3f, \"load_after_accept_ms\": %.3f, "
                 "\"load_floor_peak_mib\": %.2f, \"load_peak_mib\": %.2f, "
                 "\"save_floor_ms\": %.3f, \"save_ms\": %.3f, \"save_after_accept_ms\": %.3f, "
-                "\"save_floor_peak_mib\": %.2f, \"save_peak_mib\": %.2f, \"decode_ms\": %.3f, "
-                "\"synced_write_ms\": %.3f, \"text_out_ms\": %.3f, \"rounds\": %d}\n",
+                "\"save_floor_peak_mib\": %.2f, \"save_peak_mib\": %.2f, "
+                "\"synced_write_ms\": %.3f, \"fresh_ms_per_mib\": %.3f, "
+                "\"rewrite_ms_per_mib\": %.3f, \"rounds\": %d}\n",
                 medianOf(loadFloor, &Timing::ms), medianOf(load, &Timing::ms),
                 medianOf(load, &Timing::afterAcceptMs), medianOf(loadFloor, &Timing::peakMib),
                 medianOf(load, &Timing::peakMib), medianOf(saveFloor, &Timing::ms),
                 medianOf(save, &Timing::ms), medianOf(save, &Timing::afterAcceptMs),
                 medianOf(saveFloor, &Timing::peakMib), medianOf(save, &Timing::peakMib),
-                median(decodeMs), median(syncedWriteMs), median(textOutMs), rounds);
+                median(syncedWriteMs), memory.freshMsPerMib, memory.rewriteMsPerMib, rounds);
     delete app.w.window;
     return 0;
 }

@@ -91,9 +91,11 @@ int large(App& app, const QString& sourcePath, const QString& replyPath) {
     if (source.isEmpty())
         fail("the source area is empty");
 
+    const MemoryCost memory = memoryCost();
     std::printf("{\"wall_ms\": %.3f, \"areas_ms\": %.3f, \"bare_mib\": %.2f, \"idle_mib\": %.2f, "
-                "\"peak_mib\": %.2f}\n",
-                wallMs, areasMs, mib(bare), mib(idle), mib(peak));
+                "\"peak_mib\": %.2f, \"fresh_ms_per_mib\": %.3f, \"rewrite_ms_per_mib\": %.3f}\n",
+                wallMs, areasMs, mib(bare), mib(idle), mib(peak), memory.freshMsPerMib,
+                memory.rewriteMsPerMib);
     return 0;
 }
 

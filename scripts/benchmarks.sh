@@ -45,24 +45,34 @@ trap finish EXIT
 text_bytes=$((10 * 1024 * 1024))
 "$source_dir/tests/support/make-test-certs.sh" "$work/certs"
 ca=$work/certs/ca.pem
+# The bench server's certificate, from the test CA, signs with P-256 as many
+# services do: signing with the tests' RSA key would be most of the server's
+# work, the same for every client, and would hide the clients' differences.
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -sha256 -subj /CN=127.0.0.1 \
+  -keyout "$work/certs/bench.key" -out "$work/certs/bench.csr" 2>/dev/null
+printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+  >"$work/certs/bench.ext"
+openssl x509 -req -in "$work/certs/bench.csr" -CA "$ca" -CAkey "$work/certs/ca.key" -CAcreateserial \
+  -days 2 -sha256 -extfile "$work/certs/bench.ext" -out "$work/certs/bench.pem" 2>/dev/null
 python3 "$source_dir/bench/make_texts.py" "$work" "$text_bytes"
 mkdir -p "$work/forms"
 
-start_server() { # tickets: prints the base URL of a new bench server
+start_server() { # tickets: starts a bench server and sets server_url to its address
   local out=$work/server-$1.out
-  python3 "$source_dir/bench/bench_server.py" --tickets "$1" --cert "$work/certs/server.pem" \
-    --key "$work/certs/server.key" --small "$work/small.txt" --large "$work/corsican.txt" \
-    --forms "$work/forms" >"$out" 2>"$work/server-$1.err" &
+  "$bench/bench_server" "$work/certs/bench.pem" "$work/certs/bench.key" "$work/small.txt" \
+    "$work/corsican.txt" "$work/forms" "$1" >"$out" 2>"$work/server-$1.err" &
   server_pids+=($!)
   for _ in $(seq 100); do grep -q '^PORT' "$out" && break; sleep 0.05; done
-  echo "https://127.0.0.1:$(awk '/^PORT/ {print $2}' "$out")"
+  grep -q '^PORT' "$out" || { echo "the bench server did not start:" >&2; cat "$work/server-$1.err" >&2; exit 1; }
+  server_url=https://127.0.0.1:$(awk '/^PORT/ {print $2}' "$out")
 }
 server_stats() { # base URL: the server's figures since the last call, as JSON
   curl -sS --cacert "$ca" "$1/stats"
 }
 
 echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
-url=$(start_server 2)
+start_server 2
+url=$server_url
 export VELUNIO_CA_BUNDLE=$ca
 server_stats "$url" >/dev/null
 for round in 1 2 3; do
@@ -76,7 +86,8 @@ for round in 1 2 3; do
 done
 # A server that sends nothing after the handshake (no TLS 1.3 session
 # tickets) shows how a client's small writes wait for acknowledgements.
-quiet_url=$(start_server 0)
+start_server 0
+quiet_url=$server_url
 VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 30 "$work/small.txt" >"$work/quiet-velunio.json"
 "$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 30 >"$work/quiet-libcurl.json"
 python3 - "$work" <<'PY'
@@ -145,6 +156,8 @@ print(f"peak memory: {above_idle:.1f} MiB above the window at rest holding the s
       f"{above_bare:.1f} MiB = {above_bare / size:.1f} x above the window before the source; "
       f"velunio's peak {med(v, 'peak_mib'):.0f} MiB, curl's {med(c, 'peak_kib') / 1024:.0f} MiB")
 print(f"server: {server['cpu_seconds'] / server['requests'] * 1000:.0f} ms processor time per request")
+print(f"this machine: memory never touched before takes {med(v, 'fresh_ms_per_mib'):.2f} ms per MiB "
+      f"to write, {med(v, 'rewrite_ms_per_mib'):.2f} ms per MiB once touched")
 PY
 
 echo "== Text files: Load to source and Save translation, 10 MiB, dialogs answered"
@@ -160,17 +173,17 @@ print(f"  Load: {f['load_ms']:.0f} ms from the click to the text shown "
       f"floor, setPlainText of the same text: {f['load_floor_ms']:.0f} ms")
 print(f"  Load / floor {f['load_ms'] / f['load_floor_ms']:.2f} (goal: at most 1.3) "
       f"{verdict(f['load_ms'] <= 1.3 * f['load_floor_ms'])}; after acceptance "
-      f"{f['load_after_accept_ms'] / f['load_floor_ms']:.2f}; decoding the file's bytes alone "
-      f"(QString::fromUtf8) takes {f['decode_ms']:.0f} ms")
+      f"{f['load_after_accept_ms'] / f['load_floor_ms']:.2f}")
 print(f"  Save: {f['save_ms']:.0f} ms from the click to the file written "
       f"({f['save_after_accept_ms']:.0f} ms after the dialog's acceptance); "
       f"floor, one write() of the same bytes: {f['save_floor_ms']:.1f} ms")
 print(f"  Save / floor {f['save_ms'] / f['save_floor_ms']:.1f} (goal: at most 3) "
       f"{verdict(f['save_ms'] <= 3 * f['save_floor_ms'])}; after acceptance "
-      f"{f['save_after_accept_ms'] / f['save_floor_ms']:.1f}; the same write() followed by "
-      f"fdatasync() takes {f['synced_write_ms']:.0f} ms, the text taken out of the area alone "
-      f"(toRawText) {f['text_out_ms']:.0f} ms")
+      f"{f['save_after_accept_ms'] / f['save_floor_ms']:.1f}; the same write() made durable "
+      f"with fdatasync(), as a safe save must, takes {f['synced_write_ms']:.1f} ms")
 print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
       f"(floor {f['load_floor_peak_mib']:.1f}), Save {f['save_peak_mib']:.1f} MiB "
       f"(floor {f['save_floor_peak_mib']:.1f})")
+print(f"this machine: memory never touched before takes {f['fresh_ms_per_mib']:.2f} ms per MiB "
+      f"to write, {f['rewrite_ms_per_mib']:.2f} ms per MiB once touched")
 PY
