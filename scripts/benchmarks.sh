@@ -150,7 +150,8 @@ print(f"median of {len(v)} runs each, a new process each time:")
 print(f"  velunio handler           {wall:.0f} ms")
 print(f"  curl --data-binary        {floor:.0f} ms (the whole process, reply written to a file)")
 print(f"  the two areas alone       {areas:.0f} ms (source taken out, reply put in and shown)")
-print(f"velunio / curl {wall / floor:.2f} (goal: at most 2) {verdict(wall <= 2 * floor)}")
+print(f"velunio / curl {wall / floor:.2f} (goal: at most 2) {verdict(wall <= 2 * floor)}; "
+      f"velunio / (curl + the areas alone) {wall / (floor + areas):.2f}")
 print(f"peak memory: {above_idle:.1f} MiB above the window at rest holding the source "
       f"= {above_idle / size:.1f} x the text (goal: at most 12 x) {verdict(above_idle <= 12 * size)}; "
       f"{above_bare:.1f} MiB = {above_bare / size:.1f} x above the window before the source; "
