@@ -6,6 +6,10 @@
 
 namespace velunio {
 
+QFont textAreaFont(int points) {
+    return QFont(QStringLiteral("Times New Roman"), points);
+}
+
 QString areaText(const QPlainTextEdit* area) {
     QString text = area->document()->toRawText();
     // Paragraphs are held apart by U+2029; to the user they are line feeds.

@@ -20,8 +20,6 @@
 namespace velunio {
 namespace {
 
-constexpr auto kTextFontFamily = "Times New Roman";
-
 [[nodiscard]] QByteArray shownPath(const QString& path) {
     return QDir::toNativeSeparators(path).toLocal8Bit();
 }
@@ -70,7 +68,7 @@ constexpr auto kTextFontFamily = "Times New Roman";
 // font gets the nearest size that Qt takes.
 void changeFontSize(QPlainTextEdit* area, int& iFontSize, int step) {
     iFontSize += step;
-    area->setFont(QFont(QString::fromLatin1(kTextFontFamily), std::max(1, iFontSize)));
+    area->setFont(textAreaFont(std::max(1, iFontSize)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window_builder.h"
 
+#include "app/text_area.h"
 #include "app/text_commands.h"
 #include "lang/codes.h"
 #include "lang/localisation.h"
@@ -45,7 +46,6 @@ constexpr int kAboutImageSize = 512;
 constexpr int kAboutImageX = (iWidth - kAboutImageSize) / 2;
 constexpr int kAboutImageY = (iHeight - kAboutImageSize) / 2 + 100;
 constexpr int kIconPixels = 22;
-constexpr auto kTextFontFamily = "Times New Roman";
 constexpr int kTextFontPoints = 11;
 
 constexpr const char* kImageFiles[] = {
@@ -124,10 +124,6 @@ void createNotebook(App& app) {
     columns->addWidget(w.rightColumn, 0);
 }
 
-[[nodiscard]] QFont textAreaFont() {
-    return QFont(QString::fromLatin1(kTextFontFamily), kTextFontPoints);
-}
-
 // A text area asks for room for a number of characters and lines of its
 // start font, and its box is then held: a later change of font size changes
 // what fits in it, never the box. Its height is fixed; its width is the room
@@ -146,7 +142,7 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
 
 [[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {
     auto* area = new QPlainTextEdit(parent);
-    area->setFont(textAreaFont());
+    area->setFont(textAreaFont(kTextFontPoints));
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
