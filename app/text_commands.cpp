@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_commands.h"
 
+#include "app/diagnostics.h"
 #include "app/text_area.h"
 #include "app/text_file.h"
 #include "app/window.h"
@@ -14,14 +15,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace velunio {
 namespace {
 
-[[nodiscard]] QByteArray shownPath(const QString& path) {
-    return QDir::toNativeSeparators(path).toLocal8Bit();
+[[nodiscard]] QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
 // The one file the user picked, or none when the dialog was cancelled.
@@ -34,22 +34,21 @@ namespace {
 [[nodiscard]] std::optional<QString> readTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "tk-translate: cannot open \"%s\": %s\n", shownPath(path).constData(),
-                     qPrintable(file.errorString()));
+        printDiagnostic(
+            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString()));
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        std::fprintf(stderr, "tk-translate: cannot read \"%s\": %s\n", shownPath(path).constData(),
-                     qPrintable(file.errorString()));
+        printDiagnostic(
+            QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString()));
         return std::nullopt;
     }
     file.close();
     std::optional<QString> text = textFromFileBytes(bytes, platformTextFileStyle().charset);
     if (!text)
-        std::fprintf(stderr,
-                     "tk-translate: \"%s\" is in no text encoding that could be recognised\n",
-                     shownPath(path).constData());
+        printDiagnostic(QStringLiteral("\"%1\" is in no text encoding that could be recognised")
+                            .arg(shownPath(path)));
     return text;
 }
 
@@ -59,8 +58,8 @@ namespace {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    std::fprintf(stderr, "tk-translate: cannot write \"%s\": %s\n", shownPath(path).constData(),
-                 qPrintable(file.errorString()));
+    printDiagnostic(
+        QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file.errorString()));
     return false;
 }
 
@@ -111,10 +110,10 @@ void savetranslation_clicked(App& app) {
     const TextFileStyle style = platformTextFileStyle();
     const FileBytes file = textFileBytes(text, style);
     if (writeWhole(*path, file.bytes) && !file.inCharset)
-        std::fprintf(stderr,
-                     "tk-translate: the translation holds characters that %s cannot; \"%s\" was "
-                     "written in UTF-8\n",
-                     style.charset.constData(), shownPath(*path).constData());
+        printDiagnostic(
+            QStringLiteral(
+                "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")
+                .arg(QString::fromLatin1(style.charset), shownPath(*path)));
 }
 
 void canceltranslation_clicked(App& app) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window_builder.h"
 
+#include "app/diagnostics.h"
 #include "app/text_area.h"
 #include "app/text_commands.h"
 #include "lang/codes.h"
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <map>
 
 namespace velunio {
@@ -70,9 +70,8 @@ using Images = std::map<QString, QPixmap>;
     for (const char* file : kImageFiles) {
         QPixmap pixmap;
         if (!pixmap.load(QString::fromLatin1(file), "PNG")) {
-            std::fprintf(stderr,
-                         "tk-translate: cannot load image \"%s\" from the working directory\n",
-                         file);
+            printDiagnostic(QStringLiteral("cannot load image \"%1\" from the working directory")
+                                .arg(QLatin1String(file)));
             return false;
         }
         images.emplace(QString::fromLatin1(file), std::move(pixmap));

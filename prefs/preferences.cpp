@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/preferences.h"
 
+#include "app/diagnostics.h"
 #include "lang/codes.h"
 #include "lang/localisation.h"
 #include "prefs/credential_store.h"
@@ -12,36 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <cstdio>
-
 namespace velunio {
 namespace {
 
-void warn(const QString& message) {
-    std::fprintf(stderr, "tk-translate: %s\n", qUtf8Printable(message));
-}
-
 [[nodiscard]] std::string codeText(const std::optional<QString>& value, const PreferenceKey& key) {
     return value ? value->toStdString() : std::string(key.fallback);
-}
-
-// The file's values, nullopt for the defaults, or no answer at all (the
-// outer nullopt) when the file is not valid and nothing may change.
-[[nodiscard]] std::optional<std::optional<PreferenceValues>> readValues(InvalidFile invalid) {
-    const QString path = preferencesFilePath();
-    const FileRead file = readPreferencesFile(path);
-    if (!file.bytes) {
-        if (QFileInfo::exists(path))
-            warn(QStringLiteral("cannot read the preferences file: %1").arg(file.error));
-        return std::optional<PreferenceValues>();
-    }
-    PreferencesReading reading = readPreferences(*file.bytes);
-    if (reading.values)
-        return std::move(reading.values);
-    warn(QStringLiteral("the preferences file %1 is not valid: %2").arg(path, reading.error));
-    if (invalid == InvalidFile::ChangeNothing)
-        return std::nullopt;
-    return std::optional<PreferenceValues>();
 }
 
 // The key in force after Initialize: the store's entry, else the file's
@@ -53,7 +29,8 @@ void warn(const QString& message) {
     if (stored.status == KeyLookup::Found)
         return stored.key;
     if (stored.status == KeyLookup::Failed)
-        warn(QStringLiteral("cannot read the key from the credential store: %1").arg(stored.error));
+        printDiagnostic(
+            QStringLiteral("cannot read the key from the credential store: %1").arg(stored.error));
     if (values && values->rapidapiKey)
         return *values->rapidapiKey;
     return stored.status == KeyLookup::Failed ? current : QString();
@@ -82,13 +59,26 @@ void applyDefaults(App& app) {
 } // namespace
 
 bool Initialize(App& app, InvalidFile invalid) {
-    const auto values = readValues(invalid);
-    if (!values)
-        return false;
-    const QString key = keyToUse(*values, app.state.sRapidapiKey);
+    // Every value is read, the stored key included, before any is applied.
+    const QString path = preferencesFilePath();
+    const FileRead file = readPreferencesFile(path);
+    std::optional<PreferenceValues> values; // none: the defaults
+    if (file.bytes) {
+        PreferencesReading reading = readPreferences(*file.bytes);
+        if (!reading.values) {
+            printDiagnostic(QStringLiteral("the preferences file %1 is not valid: %2")
+                                .arg(path, reading.error));
+            if (invalid == InvalidFile::ChangeNothing)
+                return false;
+        }
+        values = std::move(reading.values);
+    } else if (QFileInfo::exists(path)) {
+        printDiagnostic(QStringLiteral("cannot read the preferences file: %1").arg(file.error));
+    }
+    const QString key = keyToUse(values, app.state.sRapidapiKey);
 
-    if (*values)
-        applyValues(app, **values);
+    if (values)
+        applyValues(app, *values);
     else
         applyDefaults(app);
     app.state.sRapidapiKey = key;
@@ -118,13 +108,14 @@ void savepreferences_clicked(App& app) {
     const QString path = preferencesFilePath();
     QString error;
     if (!writePreferencesFile(path, writePreferences(values), &error)) {
-        warn(QStringLiteral("cannot save the preferences to %1: %2").arg(path, error));
+        printDiagnostic(QStringLiteral("cannot save the preferences to %1: %2").arg(path, error));
         return;
     }
     if (!storeMarketplaceKey(app.state.sRapidapiKey, &error))
-        warn(QStringLiteral("cannot store the key in the credential store: %1").arg(error));
+        printDiagnostic(
+            QStringLiteral("cannot store the key in the credential store: %1").arg(error));
     else if (!error.isEmpty())
-        warn(error);
+        printDiagnostic(error);
 }
 
 void registerapikey_clicked(App& app) {

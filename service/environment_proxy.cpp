@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/environment_proxy.h"
 
+#include "app/diagnostics.h"
+
 #include <QNetworkProxyQuery>
 #include <QRegularExpression>
-
-#include <cstdio>
 
 namespace velunio {
 namespace {
@@ -160,7 +160,7 @@ QList<QNetworkProxy> EnvironmentProxyFactory::queryProxy(const QNetworkProxyQuer
     case ProxyChoice::Proxy:
         return {choice.proxy};
     case ProxyChoice::Unusable:
-        std::fprintf(stderr, "tk-translate: %s\n", qPrintable(choice.problem));
+        printDiagnostic(choice.problem);
         return {unusableProxy()};
     }
     return {};

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/settings.h"
 
+#include "app/diagnostics.h"
 #include "settings_defaults.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace velunio {
@@ -47,11 +47,10 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
         if (ok && seconds > 0 && seconds <= kMaxTimeoutSeconds)
             settings.timeoutSeconds = seconds;
         else
-            std::fprintf(
-                stderr,
-                "tk-translate: VELUNIO_TIMEOUT_SECONDS is not a whole number of seconds from 1 "
-                "to %d; keeping %d\n",
-                kMaxTimeoutSeconds, settings.timeoutSeconds);
+            printDiagnostic(QStringLiteral("VELUNIO_TIMEOUT_SECONDS is not a whole number of "
+                                           "seconds from 1 to %1; keeping %2")
+                                .arg(kMaxTimeoutSeconds)
+                                .arg(settings.timeoutSeconds));
     }
     return settings;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/translate.h"
 
+#include "app/diagnostics.h"
 #include "app/text_area.h"
 
 #include "lang/codes.h"
@@ -16,8 +17,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace velunio {
 namespace {
 
@@ -32,7 +31,7 @@ enum class Route { Direct, Marketplace };
 }
 
 void reportFailure(const QString& what) {
-    std::fprintf(stderr, "tk-translate: translation request failed: %s\n", qPrintable(what));
+    printDiagnostic(QStringLiteral("translation request failed: ") + what);
 }
 
 void translate(App& app, Route route) {

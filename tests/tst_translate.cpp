@@ -44,6 +44,7 @@ const char* const kServiceVariables[] = {"VELUNIO_API_URL",      "VELUNIO_API_CL
 void pointServiceAt(const ScriptedServer& server) {
     qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
     qputenv("VELUNIO_API_URL", server.url(QStringLiteral("/api/translate")).toEncoded());
+    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
 }
 
 // Counts the mouse button presses that reach this process from the X server,
@@ -197,7 +198,6 @@ void TestTranslate::marketplaceRoute() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "Bonghjornu à tutti")}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.input->setPlainText(QStringLiteral("à mot"));
@@ -223,7 +223,6 @@ void TestTranslate::directRoute() {
     ScriptedServer server;
     QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.input->setPlainText(QStringLiteral("#"));
@@ -244,7 +243,6 @@ void TestTranslate::emptySourceIsStillSent() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.comboboxTarget->setCurrentIndex(2);
@@ -279,7 +277,6 @@ void TestTranslate::showsReply() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", reply}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.input->setPlainText(QStringLiteral("Le cœur a ses raisons"));
@@ -294,7 +291,6 @@ void TestTranslate::readsTargetAtClick() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "fattu")}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.comboboxTarget->setCurrentIndex(0);
@@ -313,7 +309,6 @@ void TestTranslate::sendsLastVarietyWithoutSelection() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.comboboxTarget->setCurrentIndex(-1);
@@ -347,7 +342,6 @@ void TestTranslate::failureChangesNothing() {
         qputenv("VELUNIO_RAPIDAPI_URL",
                 QByteArray("https://127.0.0.1:") + QByteArray::number(unusedLoopbackPort()));
     qputenv("VELUNIO_TIMEOUT_SECONDS", "1");
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.input->setPlainText(QStringLiteral("source"));
@@ -425,7 +419,6 @@ void TestTranslate::clickWhileWaitingIsDropped() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "quick answer")}, {"/slow", slow}}));
     pointServiceAt(server);
-    qputenv("VELUNIO_CA_BUNDLE", testCaBundle().toUtf8());
     TestWindow window;
     QVERIFY(window.built);
     window.w.comboboxTarget->setCurrentIndex(0);

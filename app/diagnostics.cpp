@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/diagnostics.h"
+
+#include <cstdio>
+
+namespace velunio {
+
+void printDiagnostic(const QString& message) {
+    std::fprintf(stderr, "tk-translate: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace velunio
