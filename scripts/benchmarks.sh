@@ -16,13 +16,20 @@ median_of() { # count command...: the median peak memory of several runs
 
 startup() { # label: start-up against the bare window, in the current state
   echo "== Start-up $1: the program against a bare Qt window (goal: at most 1.5 x, 20 MiB more)"
-  hyperfine -N --warmup 3 --runs 30 --export-json "$build/bench-startup.json" \
-    -n bare "$bench/bench_bare_window" -n velunio "$bench/bench_startup" >/dev/null
-  python3 - "$build/bench-startup.json" <<'PY'
-import json, sys
-r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-b, v = r["bare"]["median"], r["velunio"]["median"]
-print(f"median wall time: bare {b*1000:.1f} ms, velunio {v*1000:.1f} ms, ratio {v/b:.2f}")
+  # The two programs take turns, so that a change in the machine's load
+  # during the run weighs on both alike.
+  python3 - "$bench/bench_bare_window" "$bench/bench_startup" <<'PY'
+import statistics, subprocess, sys, time
+bare, velunio = sys.argv[1], sys.argv[2]
+times = {bare: [], velunio: []}
+for turn in range(43):
+    for program in (bare, velunio):
+        start = time.perf_counter()
+        subprocess.run([program], check=True, stdout=subprocess.DEVNULL)
+        if turn >= 3:  # warm-up turns are not counted
+            times[program].append(time.perf_counter() - start)
+b, v = statistics.median(times[bare]), statistics.median(times[velunio])
+print(f"median wall time over {len(times[bare])} turns: bare {b*1000:.1f} ms, velunio {v*1000:.1f} ms, ratio {v/b:.2f}")
 PY
   local bare_kib velunio_kib
   bare_kib=$(median_of 9 "$bench/bench_bare_window")
