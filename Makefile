@@ -17,7 +17,7 @@ test: build
 	scripts/run-tests.sh $(BUILD) -j $(JOBS)
 
 bench: build
-	scripts/run-benchmarks.sh $(BUILD)
+	scripts/run-benchmarks.sh $(BUILD) $(ONLY)
 
 clean:
 	rm -rf $(BUILD)

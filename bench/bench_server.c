@@ -189,7 +189,8 @@ static int readRequest(SSL* ssl, struct Request* request) {
 
 static void countProtocol(SSL* ssl) {
     char name[96];
-    snprintf(name, sizeof name, "%s %s", SSL_get_version(ssl), SSL_get_cipher_name(ssl));
+    snprintf(name, sizeof name, "%s %s%s", SSL_get_version(ssl), SSL_get_cipher_name(ssl),
+             SSL_session_reused(ssl) ? " resumed" : "");
     for (int i = 0; i < stats.protocolCount; ++i) {
         if (strcmp(stats.protocols[i], name) == 0) {
             ++stats.protocolRequests[i];

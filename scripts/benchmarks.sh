@@ -2,6 +2,10 @@
 # The benchmarks themselves; run-benchmarks.sh gives them their session.
 set -euo pipefail
 build=$1
+shift
+# The sections to run (startup, language, requests, large, files); all by default.
+sections=${*:-startup language requests large files}
+wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
 stage=$build/stage
 export LOCALAPPDATA=$(mktemp -d)
@@ -38,6 +42,7 @@ PY
 }
 
 cd "$stage"
+if wants startup; then
 startup "with no preferences"
 mkdir -p "$LOCALAPPDATA/Velunio"
 printf '[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\nsourcelanguage = FRE\ntargetlanguage = TAR\n\n' \
@@ -46,9 +51,12 @@ printf 'bench-marketplace-key' | secret-tool store --label=Velunio service Velun
 startup "with a preferences file and a stored key"
 rm -rf "$LOCALAPPDATA/Velunio"
 secret-tool clear service Velunio username RapidapiKey
+fi
 
+if wants language; then
 echo "== Interface language switch on the shown window (goal: median at most 16 ms)"
 "$bench/bench_language_switch"
+fi
 
 # The request and text-file benchmarks share a folder, the test CA and the
 # bench server; all of it goes when the script ends.
@@ -89,9 +97,11 @@ server_stats() { # base URL: the server's figures since the last call, as JSON
   curl -sS --cacert "$ca" "$1/stats"
 }
 
-echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
 start_server 2
 url=$server_url
+
+if wants requests; then
+echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
 export VELUNIO_CA_BUNDLE=$ca
 server_stats "$url" >/dev/null
 for round in 1 2 3; do
@@ -135,13 +145,16 @@ for name in ("velunio", "libcurl", "requests"):
 print("server: processor time per request " +
       ", ".join(f"{server[n] * 1000:.2f} ms for {n}" for n in ("velunio", "libcurl", "requests")) +
       f" (libcurl's whole request: {med(c, 'median_ms'):.2f} ms); TLS: " +
-      "; ".join(sorted({server[n + ' tls'] for n in ('velunio', 'libcurl', 'requests')})))
+      "; ".join(f"{n} {server[n + ' tls']}" for n in ('velunio', 'libcurl', 'requests')))
 qv = json.load(open(f"{work}/quiet-velunio.json"))
 qc = json.load(open(f"{work}/quiet-libcurl.json"))
 print(f"against a server that sends no session tickets: velunio {qv['median_ms']:.2f} ms, "
       f"libcurl {qc['median_ms']:.2f} ms per request (medians of {qv['count']})")
 PY
 
+fi
+
+if wants large; then
 echo "== Large text: a 10 MiB source and a 10 MiB reply, from the click to the text shown"
 for run in 1 2 3 4 5; do
   VELUNIO_RAPIDAPI_URL=$url/large "$bench/bench_translate" large "$work/french.txt" "$work/corsican.txt" >>"$work/large.jsonl"
@@ -180,6 +193,9 @@ print(f"this machine: memory never touched before takes {med(v, 'fresh_ms_per_mi
       f"to write, {med(v, 'rewrite_ms_per_mib'):.2f} ms per MiB once touched")
 PY
 
+fi
+
+if wants files; then
 echo "== Text files: Load to source and Save translation, 10 MiB, dialogs answered"
 mkdir -p "$work/saved"
 "$bench/bench_text_files" "$work/french.txt" "$work/corsican.txt" "$work/saved" 5 >"$work/files.json"
@@ -207,3 +223,4 @@ print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
 print(f"this machine: memory never touched before takes {f['fresh_ms_per_mib']:.2f} ms per MiB "
       f"to write, {f['rewrite_ms_per_mib']:.2f} ms per MiB once touched")
 PY
+fi

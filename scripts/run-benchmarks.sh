@@ -3,4 +3,5 @@
 # figures. Never part of the tests.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-exec "$(dirname "$0")/session.sh" "$(dirname "$0")/benchmarks.sh" "$build"
+shift || true
+exec "$(dirname "$0")/session.sh" "$(dirname "$0")/benchmarks.sh" "$build" "$@"

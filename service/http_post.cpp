@@ -142,6 +142,31 @@ class OneShotBody final : public QIODevice {
     return tls;
 }
 
+// A manager stops its thread as it goes, which Qt can do only while the
+// application is still whole; children go after that.
+void deleteManagers() {
+    qDeleteAll(QCoreApplication::instance()->findChildren<QNetworkAccessManager*>(
+        Qt::FindDirectChildrenOnly));
+}
+
+// The manager for requests trusting `caBundle`, made once a run: Qt gives
+// each manager a thread of its own, which a manager per request would start
+// and stop every time. Qt keeps a server's connection settings, TLS included,
+// in its manager, so requests that trust other roots get a manager of their
+// own.
+[[nodiscard]] QNetworkAccessManager& managerFor(const QString& caBundle) {
+    QCoreApplication* const application = QCoreApplication::instance();
+    const QString name = QStringLiteral("velunio.http:") + caBundle;
+    if (auto* manager =
+            application->findChild<QNetworkAccessManager*>(name, Qt::FindDirectChildrenOnly))
+        return *manager;
+    qAddPostRoutine(deleteManagers); // once per manager; a second call finds none
+    auto* manager = new QNetworkAccessManager(application);
+    manager->setObjectName(name);
+    manager->setProxyFactory(new EnvironmentProxyFactory);
+    return *manager;
+}
+
 } // namespace
 
 std::optional<QString> headerValueProblem(QStringView value) {
@@ -160,8 +185,7 @@ std::optional<QString> headerValueProblem(QStringView value) {
 
 std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
                                               const TransportSettings& transport) {
-    QNetworkAccessManager manager;
-    manager.setProxyFactory(new EnvironmentProxyFactory);
+    QNetworkAccessManager& manager = managerFor(transport.caBundle);
     const Origin headerOrigin = originOf(request.url);
     std::optional<QSslConfiguration> tls; // read at the first https address
     QUrl url = request.url;
@@ -182,6 +206,9 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
         hop.setTransferTimeout(transport.timeoutSeconds * 1000);
         // A long translation compresses well; Qt would take it for a bomb.
         hop.setDecompressedSafetyCheckThreshold(-1);
+        // Each request stands alone, as if the program had just started.
+        hop.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        hop.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         std::unique_ptr<OneShotBody> body;
         if (post) {
             hop.setRawHeader("Content-Type", "application/x-www-form-urlencoded");

@@ -53,6 +53,7 @@ class TestHttpPost : public QObject {
 
     void sendsFormAndHeaders();
     void sendsEmptyKeyHeader();
+    void keepsNoCookies();
     void sendsLongFormAndReadsLongReply();
     void passesReplyOn_data();
     void passesReplyOn();
@@ -125,6 +126,19 @@ void TestHttpPost::sendsFormAndHeaders() {
     // Left to Qt, which then undoes the codings it offers.
     const QByteArray codings = sent.header("Accept-Encoding").value_or(QByteArray());
     QVERIFY2(codings.contains("gzip") && codings.contains("deflate"), codings.constData());
+}
+
+void TestHttpPost::keepsNoCookies() {
+    ScriptedServer server;
+    ScriptedReply withCookie = answer(200, "Bonghjornu");
+    withCookie.headers.append(
+        std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc; Path=/"));
+    QVERIFY(server.start({{"/", withCookie}}));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.last().header("Cookie"), std::nullopt);
 }
 
 void TestHttpPost::sendsEmptyKeyHeader() {
@@ -407,14 +421,16 @@ void TestHttpPost::tlsOnlyServerSpeaksTls11() {
 
 void TestHttpPost::trustsOnlyTheBundle() {
     // The test CA is not among the shipped roots: with those, the test
-    // server's certificate is refused.
+    // server's certificate is refused, even right after a request that
+    // trusted it.
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
+    QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
     const QString failed = failureOf(
         httpPost(formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
                                         .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
-    QVERIFY(server.requests().isEmpty());
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestHttpPost::failsWithoutBundle() {
