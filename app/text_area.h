@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QPlainTextEdit;
 
 namespace velunio {
@@ -15,5 +17,10 @@ namespace velunio {
 // QPlainTextEdit::toPlainText(), which turns no-break spaces into plain
 // spaces, this keeps them: French puts one before ":", ";", "?" and "!".
 [[nodiscard]] QString areaText(const QPlainTextEdit* area);
+
+// Replaces the text of `area` as setPlainText() does, taking the new text a
+// piece at a time from `nextPiece` until it returns false, so that a long
+// text is never held whole outside the area.
+void setAreaText(QPlainTextEdit* area, const std::function<bool(QString&)>& nextPiece);
 
 } // namespace velunio

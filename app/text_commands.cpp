@@ -31,25 +31,32 @@ namespace {
     return dialog.selectedFiles().constFirst();
 }
 
-[[nodiscard]] std::optional<QString> readTextFile(const QString& path) {
+// Shows the text of the file at `path` in `area`; leaves the area as it was,
+// and says why on standard error, when the file cannot be read or is in no
+// encoding that fits.
+void loadTextFile(const QString& path, QPlainTextEdit* area) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printDiagnostic(
             QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString()));
-        return std::nullopt;
+        return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         printDiagnostic(
             QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString()));
-        return std::nullopt;
+        return;
     }
     file.close();
-    std::optional<QString> text = textFromFileBytes(bytes, platformTextFileStyle().charset);
-    if (!text)
+    const std::optional<TextFileSource> source =
+        textFileSource(bytes, platformTextFileStyle().charset);
+    if (!source) {
         printDiagnostic(QStringLiteral("\"%1\" is in no text encoding that could be recognised")
                             .arg(shownPath(path)));
-    return text;
+        return;
+    }
+    TextPieces pieces(*source);
+    setAreaText(area, [&pieces](QString& piece) { return pieces.next(piece); });
 }
 
 // QSaveFile writes beside the file and puts the whole in its place only once
@@ -80,8 +87,7 @@ void loadtosource_clicked(App& app) {
     const std::optional<QString> path = chosenFile(dialog);
     if (!path)
         return;
-    if (const std::optional<QString> text = readTextFile(*path))
-        app.w.input->setPlainText(*text);
+    loadTextFile(*path, app.w.input);
 }
 
 void pastetosource_clicked(App& app) {

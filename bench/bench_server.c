@@ -189,7 +189,9 @@ static int readRequest(SSL* ssl, struct Request* request) {
 
 static void countProtocol(SSL* ssl) {
     char name[96];
-    snprintf(name, sizeof name, "%s %s%s", SSL_get_version(ssl), SSL_get_cipher_name(ssl),
+    const int group = SSL_get_negotiated_group(ssl);
+    snprintf(name, sizeof name, "%s %s %s%s", SSL_get_version(ssl), SSL_get_cipher_name(ssl),
+             group ? OBJ_nid2sn(group & ~TLSEXT_nid_unknown) : "-",
              SSL_session_reused(ssl) ? " resumed" : "");
     for (int i = 0; i < stats.protocolCount; ++i) {
         if (strcmp(stats.protocols[i], name) == 0) {

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -259,6 +260,29 @@ class TextCommandsTest : public QObject {
         QVERIFY(loadFile(path));
         QCOMPARE(areaText(window->w.input), text);
         QCOMPARE(window->w.input->document()->blockCount(), int(text.count(u'\n')) + 1);
+    }
+
+    void loadsLongFileAsAnyText() {
+        // Several megabytes go into the area piece by piece; the area must
+        // end as if the whole had been set at once.
+        QByteArray bytes;
+        QString text;
+        for (int line = 0; bytes.size() < 3 * 1024 * 1024; ++line) {
+            const QString words = QStringLiteral("%1 Élève à l’école, ça coûte cher.").arg(line);
+            bytes += words.toUtf8() + "\r\n";
+            text += words + u'\n';
+        }
+        const QString path = pathIn(QStringLiteral("long.txt"));
+        QVERIFY(writeFile(path, bytes));
+        QPlainTextEdit* const area = window->w.input;
+        area->setPlainText(kOldText);
+        area->moveCursor(QTextCursor::End);
+        QVERIFY(loadFile(path));
+        QCOMPARE(areaText(area), text);
+        QCOMPARE(area->document()->blockCount(), int(text.count(u'\n')) + 1);
+        QVERIFY(!area->document()->isModified());
+        QCOMPARE(area->textCursor().position(), 0);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
     }
 
     void loadFailures_data() {

@@ -83,6 +83,19 @@ void TestTextFile::reads() {
     const std::optional<QString> read = textFromFileBytes(bytes, charset);
     QVERIFY(read);
     QCOMPARE(*read, text);
+
+    // Pieces this small split characters and CR LF pairs between them.
+    const std::optional<TextFileSource> source = textFileSource(bytes, charset);
+    QVERIFY(source);
+    for (const qsizetype pieceBytes : {1, 2, 3, 7}) {
+        TextPieces pieces(*source, pieceBytes);
+        QString joined;
+        QString piece;
+        while (pieces.next(piece))
+            joined += piece;
+        QVERIFY(!pieces.failed());
+        QCOMPARE(joined, text);
+    }
 }
 
 void TestTextFile::readsNothingWhenNoEncodingFits_data() {
@@ -97,6 +110,13 @@ void TestTextFile::readsNothingWhenNoEncodingFits_data() {
 void TestTextFile::readsNothingWhenNoEncodingFits() {
     QFETCH(QByteArray, bytes);
     QCOMPARE(textFromFileBytes(bytes, "UTF-8"), std::nullopt);
+
+    // Read in pieces regardless, they stop at the first invalid sequence.
+    TextPieces pieces({bytes, "UTF-8"}, 2);
+    QString piece;
+    while (pieces.next(piece)) {
+    }
+    QVERIFY(pieces.failed());
 }
 
 void TestTextFile::writes_data() {
