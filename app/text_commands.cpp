@@ -77,14 +77,25 @@ void changeFontSize(QPlainTextEdit* area, int& iFontSize, int step) {
     area->setFont(textAreaFont(std::max(1, iFontSize)));
 }
 
+// The open-file dialog of Load to source, made at its first use and kept:
+// opened again, it comes up at once, in the folder and with the file last
+// chosen.
+[[nodiscard]] QFileDialog& loadDialog(QWidget* window) {
+    const QString name = QStringLiteral("loadDialog");
+    if (auto* dialog = window->findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly))
+        return *dialog;
+    auto* dialog = new QFileDialog(window);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Text files (*.txt)"));
+    return *dialog;
+}
+
 } // namespace
 
 void loadtosource_clicked(App& app) {
-    QFileDialog dialog(app.w.window);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
-    const std::optional<QString> path = chosenFile(dialog);
+    const std::optional<QString> path = chosenFile(loadDialog(app.w.window));
     if (!path)
         return;
     loadTextFile(*path, app.w.input);

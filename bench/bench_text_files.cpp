@@ -8,7 +8,8 @@
 //
 // SOURCE is a UTF-8 text file with line feeds, loaded; TRANSLATION is the
 // text saved from the translation area, into new files in FOLDER. Each round
-// measures all four; the medians are printed as one line of JSON.
+// measures all four; the medians are printed as one line of JSON, with the
+// first Load of the run on its own: only that one makes the dialog.
 #include "app/text_area.h"
 #include "app/text_commands.h"
 #include "bench_support.h"
@@ -176,13 +177,15 @@ int main(int argc, char** argv) {
                 "\"save_floor_ms\": %.3f, \"save_ms\": %.3f, \"save_after_accept_ms\": %.3f, "
                 "\"save_floor_peak_mib\": %.2f, \"save_peak_mib\": %.2f, "
                 "\"synced_write_ms\": %.3f, \"fresh_ms_per_mib\": %.3f, "
-                "\"rewrite_ms_per_mib\": %.3f, \"rounds\": %d}\n",
+                "\"rewrite_ms_per_mib\": %.3f, \"first_load_ms\": %.3f, "
+                "\"first_load_floor_ms\": %.3f, \"rounds\": %d}\n",
                 medianOf(loadFloor, &Timing::ms), medianOf(load, &Timing::ms),
                 medianOf(load, &Timing::afterAcceptMs), medianOf(loadFloor, &Timing::peakMib),
                 medianOf(load, &Timing::peakMib), medianOf(saveFloor, &Timing::ms),
                 medianOf(save, &Timing::ms), medianOf(save, &Timing::afterAcceptMs),
                 medianOf(saveFloor, &Timing::peakMib), medianOf(save, &Timing::peakMib),
-                median(syncedWriteMs), memory.freshMsPerMib, memory.rewriteMsPerMib, rounds);
+                median(syncedWriteMs), memory.freshMsPerMib, memory.rewriteMsPerMib,
+                load.front().ms, loadFloor.front().ms, rounds);
     delete app.w.window;
     return 0;
 }

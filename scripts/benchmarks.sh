@@ -209,7 +209,9 @@ print(f"  Load: {f['load_ms']:.0f} ms from the click to the text shown "
       f"floor, setPlainText of the same text: {f['load_floor_ms']:.0f} ms")
 print(f"  Load / floor {f['load_ms'] / f['load_floor_ms']:.2f} (goal: at most 1.3) "
       f"{verdict(f['load_ms'] <= 1.3 * f['load_floor_ms'])}; after acceptance "
-      f"{f['load_after_accept_ms'] / f['load_floor_ms']:.2f}")
+      f"{f['load_after_accept_ms'] / f['load_floor_ms']:.2f}; the run's first Load, which makes "
+      f"the dialog, {f['first_load_ms']:.0f} ms against the first floor's "
+      f"{f['first_load_floor_ms']:.0f} ms = {f['first_load_ms'] / f['first_load_floor_ms']:.2f}")
 print(f"  Save: {f['save_ms']:.0f} ms from the click to the file written "
       f"({f['save_after_accept_ms']:.0f} ms after the dialog's acceptance); "
       f"floor, one write() of the same bytes: {f['save_floor_ms']:.1f} ms")

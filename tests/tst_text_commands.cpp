@@ -234,6 +234,20 @@ class TextCommandsTest : public QObject {
         QCOMPARE(parent, window->w.window);
     }
 
+    void loadDialogOpensWhereLastLeft() {
+        const QString path = pathIn(QStringLiteral("chosen.txt"));
+        QVERIFY(writeFile(path, "un\n"));
+        QVERIFY(loadFile(path));
+        QStringList selected;
+        const auto answer = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            selected = d->selectedFiles();
+            cancel(d);
+        });
+        window->w.button86->click();
+        QVERIFY(answer->answered());
+        QCOMPARE(selected, QStringList{path});
+    }
+
     void loads_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
