@@ -2,6 +2,7 @@
 #include "app/text_area.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -11,11 +12,22 @@ QFont textAreaFont(int points) {
     return QFont(QStringLiteral("Times New Roman"), points);
 }
 
+void forEachAreaPiece(const QPlainTextEdit* area, const std::function<void(QStringView)>& take) {
+    const QTextDocument* const document = area->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // Paragraphs, and lines within one, are line feeds to the user.
+        if (block != document->begin())
+            take(u"\n");
+        QString text = block.text();
+        text.replace(QChar::LineSeparator, u'\n');
+        take(text);
+    }
+}
+
 QString areaText(const QPlainTextEdit* area) {
-    QString text = area->document()->toRawText();
-    // Paragraphs are held apart by U+2029; to the user they are line feeds.
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    QString text;
+    text.reserve(area->document()->characterCount());
+    forEachAreaPiece(area, [&text](QStringView piece) { text += piece; });
     return text;
 }
 

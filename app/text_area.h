@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -17,6 +18,10 @@ namespace velunio {
 // QPlainTextEdit::toPlainText(), which turns no-break spaces into plain
 // spaces, this keeps them: French puts one before ":", ";", "?" and "!".
 [[nodiscard]] QString areaText(const QPlainTextEdit* area);
+
+// Gives the text of `area`, as areaText() has it, to `take` a piece at a
+// time, so that a long text need not be copied whole first.
+void forEachAreaPiece(const QPlainTextEdit* area, const std::function<void(QStringView)>& take);
 
 // Replaces the text of `area` as setPlainText() does, taking the new text a
 // piece at a time from `nextPiece` until it returns false, so that a long

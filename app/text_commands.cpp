@@ -5,6 +5,7 @@
 #include "app/text_area.h"
 #include "app/text_file.h"
 #include "app/window.h"
+#include "service/text_pieces.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -55,7 +56,7 @@ void loadTextFile(const QString& path, QPlainTextEdit* area) {
                             .arg(shownPath(path)));
         return;
     }
-    TextPieces pieces(*source);
+    TextPieces pieces(source->bytes, source->charset, InvalidBytes::Stop);
     setAreaText(area, [&pieces](QString& piece) { return pieces.next(piece); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "service/icu_converter.h"
 #include "service/reply_decoding.h"
+#include "service/text_pieces.h"
 
 #include <unicode/ucnv.h>
 
@@ -64,31 +65,10 @@ enum class Unfit { Refuse, Substitute };
     }
 }
 
-// CR LF and a lone CR each become LF, in place: a file read whole is not
-// copied once more for its line ends.
-void normaliseLineEnds(QString& text) {
-    const qsizetype first = text.indexOf(u'\r');
-    if (first < 0)
-        return;
-    QChar* const data = text.data();
-    const qsizetype size = text.size();
-    qsizetype to = first;
-    for (qsizetype from = first; from < size; ++from) {
-        QChar c = data[from];
-        if (c == u'\r') {
-            c = u'\n';
-            if (from + 1 < size && data[from + 1] == u'\n')
-                ++from;
-        }
-        data[to++] = c;
-    }
-    text.truncate(to);
-}
-
 // Whether every byte of the source is valid in its charset. Small pieces
-// keep the text that is thrown away in the processor's cache.
+// keep the text, which is thrown away, in the processor's cache.
 [[nodiscard]] bool fitsWhole(const TextFileSource& source) {
-    TextPieces pieces(source, 64 * 1024);
+    TextPieces pieces(source.bytes, source.charset, InvalidBytes::Stop, 64 * 1024);
     QString piece;
     while (pieces.next(piece)) {
     }
@@ -132,65 +112,6 @@ std::optional<TextFileSource> textFileSource(QByteArrayView bytes, QByteArrayVie
             return source;
     }
     return std::nullopt;
-}
-
-TextPieces::TextPieces(const TextFileSource& source, qsizetype pieceBytes)
-    : converter_(openConverter(source.charset)), at_(source.bytes.data()),
-      end_(source.bytes.data() + source.bytes.size()),
-      pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
-    UErrorCode status = U_ZERO_ERROR;
-    if (converter_)
-        ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                            &status);
-    if (!converter_ || U_FAILURE(status)) {
-        failed_ = true;
-        done_ = true;
-    }
-}
-
-bool TextPieces::next(QString& piece) {
-    if (done_) {
-        piece.clear();
-        return false;
-    }
-    const char* const stop = end_ - at_ > pieceBytes_ ? at_ + pieceBytes_ : end_;
-    const bool last = stop == end_;
-    // One UTF-16 unit a byte is room enough for nearly every charset; what
-    // does not fit waits in the converter for the next piece.
-    piece.resize(pieceBytes_ + 16);
-    auto* const start = reinterpret_cast<UChar*>(piece.data());
-    UChar* target = start;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter_.get(), &target, start + piece.size(), &at_, stop, nullptr, last,
-                   &status);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
-        failed_ = true;
-        done_ = true;
-        piece.clear();
-        return false;
-    }
-    done_ = last && status != U_BUFFER_OVERFLOW_ERROR;
-    piece.truncate(target - start);
-    if (piece.isEmpty())
-        return true;
-    if (afterCr_ && piece.front() == u'\n')
-        piece.remove(0, 1); // the rest of a CR LF split between two pieces
-    afterCr_ = piece.endsWith(u'\r');
-    normaliseLineEnds(piece);
-    return true;
-}
-
-std::optional<QString> textFromFileBytes(QByteArrayView bytes, QByteArrayView charset) {
-    const std::optional<TextFileSource> source = textFileSource(bytes, charset);
-    if (!source)
-        return std::nullopt;
-    QString text;
-    text.reserve(source->bytes.size());
-    TextPieces pieces(*source);
-    QString piece;
-    while (pieces.next(piece))
-        text += piece;
-    return text;
 }
 
 FileBytes textFileBytes(QStringView text, const TextFileStyle& style) {

@@ -3,8 +3,6 @@
 // way in, text to bytes on the way out.
 #pragma once
 
-#include "service/icu_converter.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -41,37 +39,10 @@ struct TextFileSource {
 // Where the text of a file's bytes comes from. A leading UTF-8 byte-order
 // mark means UTF-8 whatever `charset` says, and is left out. Bytes that are
 // not valid in `charset` are read in the charset that detection finds, when
-// they are valid there. None when nothing fits.
+// they are valid there. None when nothing fits. Its text is read with
+// TextPieces, which also makes every line end a line feed.
 [[nodiscard]] std::optional<TextFileSource> textFileSource(QByteArrayView bytes,
                                                            QByteArrayView charset);
-
-// The text of a source, a piece at a time, with every CR LF and lone CR made
-// a line feed, across pieces too: a long file is never held as text twice
-// over, once whole and once wherever it goes.
-class TextPieces {
-  public:
-    // Pieces of about `pieceBytes` bytes of the source each.
-    explicit TextPieces(const TextFileSource& source, qsizetype pieceBytes = 1 << 20);
-    // The next piece, into `piece`, whose memory it reuses; false at the end
-    // and at the first byte sequence that is not valid in the charset.
-    [[nodiscard]] bool next(QString& piece);
-    // Whether the pieces stopped at an invalid byte sequence.
-    [[nodiscard]] bool failed() const { return failed_; }
-
-  private:
-    Converter converter_;
-    const char* at_;
-    const char* end_;
-    qsizetype pieceBytes_;
-    bool afterCr_ = false; // the last piece ended with a CR
-    bool done_ = false;
-    bool failed_ = false;
-};
-
-// The whole text of a file's bytes, read as textFileSource() and TextPieces
-// say. None when nothing fits.
-[[nodiscard]] std::optional<QString> textFromFileBytes(QByteArrayView bytes,
-                                                       QByteArrayView charset);
 
 struct FileBytes {
     QByteArray bytes;

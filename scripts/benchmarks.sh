@@ -99,10 +99,10 @@ server_stats() { # base URL: the server's figures since the last call, as JSON
 
 start_server 2
 url=$server_url
+export VELUNIO_CA_BUNDLE=$ca
 
 if wants requests; then
 echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
-export VELUNIO_CA_BUNDLE=$ca
 server_stats "$url" >/dev/null
 for round in 1 2 3; do
   VELUNIO_RAPIDAPI_URL=$url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >>"$work/velunio.jsonl"

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace velunio {
 namespace {
 
@@ -62,21 +64,24 @@ QByteArray encodeForm(std::initializer_list<FormField> fields) {
     return out;
 }
 
-QByteArray translationForm(QStringView sourceText, QStringView targetCode, QStringView clientKey) {
+TranslationForm::TranslationForm() : body_("s="), toUtf8_(QStringConverter::Utf8) {}
+
+void TranslationForm::appendText(QStringView piece) {
+    // A slice at a time, so that a long paragraph is not converted whole.
+    constexpr qsizetype kSlice = 64 * 1024;
+    for (qsizetype at = 0; at < piece.size(); at += kSlice)
+        appendEncoded(body_,
+                      QByteArray(toUtf8_(piece.sliced(at, std::min(kSlice, piece.size() - at)))));
+}
+
+QByteArray TranslationForm::finish(QStringView targetCode, QStringView clientKey) && {
+    appendText(u"\n");
     const std::string_view source = sourceCode();
     const QString sourceLanguage = QString::fromLatin1(source.data(), qsizetype(source.size()));
-    const QByteArray rest = encodeForm(
+    body_ += '&';
+    body_ += encodeForm(
         {{u"sSource", sourceLanguage}, {u"sTarget", targetCode}, {u"sApikey", clientKey}});
-    // The text is encoded straight into a body sized for it, and its line
-    // feed appended in encoded form, sparing copies of a long text.
-    const QByteArray text = sourceText.toUtf8();
-    QByteArray body;
-    body.reserve(2 + encodedLength(text) + 4 + rest.size());
-    body += "s=";
-    appendEncoded(body, text);
-    body += "%0A&";
-    body += rest;
-    return body;
+    return std::move(body_);
 }
 
 } // namespace velunio

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringEncoder>
 #include <QStringView>
 
 #include <initializer_list>
@@ -21,10 +22,22 @@ struct FormField {
 // "name=value" pairs joined by "&", in the order given.
 [[nodiscard]] QByteArray encodeForm(std::initializer_list<FormField> fields);
 
-// The four fields of a translation request, in their order: "s" (the source
-// text followed by one line feed, which is appended here), "sSource" ("FRE"),
-// "sTarget" and "sApikey".
-[[nodiscard]] QByteArray translationForm(QStringView sourceText, QStringView targetCode,
-                                         QStringView clientKey);
+// The body of a translation request, with its four fields in their order:
+// "s" (the source text followed by one line feed), "sSource" ("FRE"),
+// "sTarget" and "sApikey". The source text comes a piece at a time and is
+// encoded as it comes, so that a long text is never copied whole first.
+class TranslationForm {
+  public:
+    TranslationForm();
+    // Adds the next piece of the source text; pieces may split anywhere,
+    // even between the two halves of a surrogate pair.
+    void appendText(QStringView piece);
+    // The whole body, with the line feed that ends the source text.
+    [[nodiscard]] QByteArray finish(QStringView targetCode, QStringView clientKey) &&;
+
+  private:
+    QByteArray body_;
+    QStringEncoder toUtf8_;
+};
 
 } // namespace velunio

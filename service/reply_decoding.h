@@ -2,6 +2,8 @@
 // From the bytes of a reply (or of a file) to text.
 #pragma once
 
+#include "service/text_pieces.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,14 +16,6 @@ namespace velunio {
 // ASCII counts as "UTF-8". None when nothing fits, and for empty bytes.
 [[nodiscard]] std::optional<QByteArray> detectCharset(QByteArrayView bytes);
 
-// `bytes` decoded from `charset` (any name or alias that ICU knows), or none
-// when the name is unknown or any byte sequence is invalid in that charset.
-[[nodiscard]] std::optional<QString> decodeStrict(QByteArrayView bytes, QByteArrayView charset);
-
-// `bytes` decoded from `charset`, each invalid sequence becoming U+FFFD; an
-// unknown name decodes as UTF-8.
-[[nodiscard]] QString decodeLenient(QByteArrayView bytes, QByteArrayView charset);
-
 // The value of the "charset" parameter of a Content-Type value, without the
 // quotes around it; none when the parameter is absent.
 [[nodiscard]] std::optional<QByteArray> charsetParameter(QByteArrayView contentType);
@@ -31,7 +25,9 @@ namespace velunio {
 // contains "application/json"; else what detection finds, or UTF-8.
 [[nodiscard]] QByteArray replyCharset(QByteArrayView contentType, QByteArrayView body);
 
-// A reply body as text, read in replyCharset().
-[[nodiscard]] QString decodeReplyBody(QByteArrayView contentType, QByteArrayView body);
+// The text of a reply body, a piece at a time, read in replyCharset(); each
+// invalid sequence reads as U+FFFD, and a charset that ICU does not know as
+// UTF-8.
+[[nodiscard]] TextPieces replyText(QByteArrayView contentType, QByteArrayView body);
 
 } // namespace velunio

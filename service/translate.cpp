@@ -52,9 +52,10 @@ void translate(App& app, Route route) {
         // still to be sent.
         request.originHeaderValue = key.isEmpty() ? QByteArray("") : key.toLatin1();
     }
-    request.body =
-        translationForm(areaText(w.input), selectedTargetCode(w),
-                        marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
+    TranslationForm form;
+    forEachAreaPiece(w.input, [&form](QStringView piece) { form.appendText(piece); });
+    request.body = std::move(form).finish(
+        selectedTargetCode(w), marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
 
     const auto result = httpPost(
         request, {.caBundle = settings.caBundle, .timeoutSeconds = settings.timeoutSeconds});
@@ -63,8 +64,12 @@ void translate(App& app, Route route) {
         return;
     }
     const HttpReply& reply = std::get<HttpReply>(result);
-    w.dest->setPlainText(reply.status == 200 ? decodeReplyBody(reply.contentType, reply.body)
-                                             : errorLine(reply.status));
+    if (reply.status != 200) {
+        w.dest->setPlainText(errorLine(reply.status));
+        return;
+    }
+    TextPieces text = replyText(reply.contentType, reply.body);
+    setAreaText(w.dest, [&text](QString& piece) { return text.next(piece); });
 }
 
 } // namespace

@@ -74,14 +74,16 @@ void TestFormEncoding::translationFormFields() {
     QFETCH(QString, target);
     QFETCH(QString, clientKey);
     QFETCH(QByteArray, body);
-    QCOMPARE(translationForm(source, target, clientKey), body);
+    TranslationForm form;
+    form.appendText(source);
+    QCOMPARE(std::move(form).finish(target, clientKey), body);
 }
 
 void TestFormEncoding::longTextEncodesLikeShortPieces() {
-    // The form's text is encoded in one sized pass; it must equal the
-    // encoding of its parts laid end to end.
+    // However the text comes, in one long piece or in pieces cut anywhere,
+    // even inside a surrogate pair, the form is the encoding of the whole.
     const QString piece =
-        QStringLiteral("Le cœur a ses raisons, que la raison ne connaît point.\n");
+        QStringLiteral("Le cœur a ses raisons, que la raison ne connaît point \U0001F600.\n");
     QString text;
     QByteArray expected = "s=";
     for (int i = 0; i < 20000; ++i) {
@@ -89,7 +91,16 @@ void TestFormEncoding::longTextEncodesLikeShortPieces() {
         expected += formEncode(piece);
     }
     expected += "%0A&sSource=FRE&sTarget=CIS&sApikey=%23K";
-    QCOMPARE(translationForm(text, u"CIS", u"#K"), expected);
+    for (const qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(7), piece.size() - 3}) {
+        TranslationForm form;
+        if (cut == 0) {
+            form.appendText(text);
+        } else {
+            for (qsizetype at = 0; at < text.size(); at += cut)
+                form.appendText(QStringView(text).sliced(at, std::min(cut, text.size() - at)));
+        }
+        QCOMPARE(std::move(form).finish(u"CIS", u"#K"), expected);
+    }
 }
 
 void TestFormEncoding::randomTextsDecodeBack() {

@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/reply_decoding.h"
 
+#include "tests/support/joined_text.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
 using namespace velunio;
+using velunio::test::joined;
 
 namespace {
+
+[[nodiscard]] std::optional<QString> decodeStrict(const QByteArray& bytes,
+                                                  const QByteArray& charset) {
+    return joined(TextPieces(bytes, charset, InvalidBytes::Stop));
+}
+
+[[nodiscard]] QString decodeLenient(const QByteArray& bytes, const QByteArray& charset) {
+    return joined(TextPieces(bytes, charset, InvalidBytes::Replace)).value();
+}
 
 // French text in UTF-8, long enough for detection to be sure of it.
 const QString kFrench = QStringLiteral(
@@ -152,15 +164,22 @@ void TestReplyDecoding::decodesBody_data() {
     QTest::newRow("empty body") << QByteArray("text/plain; charset=utf-8") << QByteArray()
                                 << QString();
     QTest::newRow("empty body without content type") << QByteArray() << QByteArray() << QString();
-    QTest::newRow("line ends kept") << QByteArray("text/plain; charset=utf-8")
-                                    << QByteArray(" a\r\nb\n ") << QStringLiteral(" a\r\nb\n ");
+    // The area takes CR LF, CR and LF alike.
+    QTest::newRow("line ends made line feeds")
+        << QByteArray("text/plain; charset=utf-8") << QByteArray(" a\r\nb\rc\n ")
+        << QStringLiteral(" a\nb\nc\n ");
 }
 
 void TestReplyDecoding::decodesBody() {
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(QString, text);
-    QCOMPARE(decodeReplyBody(contentType, body), text);
+    QCOMPARE(joined(replyText(contentType, body)), std::optional<QString>(text));
+    // Pieces this small split characters, invalid sequences and CR LF pairs.
+    const QByteArray charset = replyCharset(contentType, body);
+    for (const qsizetype pieceBytes : {1, 2, 3})
+        QCOMPARE(joined(TextPieces(body, charset, InvalidBytes::Replace, pieceBytes)),
+                 std::optional<QString>(text));
 }
 
 void TestReplyDecoding::detectsCharset_data() {
@@ -242,8 +261,9 @@ void TestReplyDecoding::randomBytesAgreeBetweenStrictAndLenient() {
             }
         }
         // Detection never fails on what it is given, whatever it finds.
-        const QString shown = decodeReplyBody(QByteArray(), bytes);
-        QVERIFY(bytes.isEmpty() == shown.isEmpty());
+        const std::optional<QString> shown = joined(replyText(QByteArray(), bytes));
+        QVERIFY(shown);
+        QVERIFY(bytes.isEmpty() == shown->isEmpty());
     }
 }
 

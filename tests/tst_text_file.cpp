@@ -2,14 +2,28 @@
 // Text files in and out: encodings, byte-order marks and line ends.
 #include "app/text_file.h"
 
+#include "tests/support/joined_text.h"
+
 #include <QStringEncoder>
 #include <QTest>
 
 #include <clocale>
 
 using namespace velunio;
+using velunio::test::joined;
 
 namespace {
+
+// The text of a file's bytes as Load to source reads it; none when no
+// encoding fits.
+[[nodiscard]] std::optional<QString> textFromFileBytes(const QByteArray& bytes,
+                                                       const QByteArray& charset,
+                                                       qsizetype pieceBytes = 1 << 20) {
+    const std::optional<TextFileSource> source = textFileSource(bytes, charset);
+    if (!source)
+        return std::nullopt;
+    return joined(TextPieces(source->bytes, source->charset, InvalidBytes::Stop, pieceBytes));
+}
 
 const QString kFrench = QStringLiteral("Élève à l’école, ça coûte cher — une œuvre « très » "
                                        "réussie.\nLes enfants déjeunent à midi.\n");
@@ -85,17 +99,8 @@ void TestTextFile::reads() {
     QCOMPARE(*read, text);
 
     // Pieces this small split characters and CR LF pairs between them.
-    const std::optional<TextFileSource> source = textFileSource(bytes, charset);
-    QVERIFY(source);
-    for (const qsizetype pieceBytes : {1, 2, 3, 7}) {
-        TextPieces pieces(*source, pieceBytes);
-        QString joined;
-        QString piece;
-        while (pieces.next(piece))
-            joined += piece;
-        QVERIFY(!pieces.failed());
-        QCOMPARE(joined, text);
-    }
+    for (const qsizetype pieceBytes : {1, 2, 3, 7})
+        QCOMPARE(textFromFileBytes(bytes, charset, pieceBytes), std::optional<QString>(text));
 }
 
 void TestTextFile::readsNothingWhenNoEncodingFits_data() {
@@ -112,11 +117,7 @@ void TestTextFile::readsNothingWhenNoEncodingFits() {
     QCOMPARE(textFromFileBytes(bytes, "UTF-8"), std::nullopt);
 
     // Read in pieces regardless, they stop at the first invalid sequence.
-    TextPieces pieces({bytes, "UTF-8"}, 2);
-    QString piece;
-    while (pieces.next(piece)) {
-    }
-    QVERIFY(pieces.failed());
+    QCOMPARE(joined(TextPieces(bytes, "UTF-8", InvalidBytes::Stop, 2)), std::nullopt);
 }
 
 void TestTextFile::writes_data() {

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/text_pieces.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <algorithm>
+
+namespace velunio {
+namespace {
+
+// ICU's own substitute is U+001A for many single-byte charsets; the text is
+// to show U+FFFD whatever the charset.
+void U_CALLCONV substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args,
+                                               const char*, int32_t,
+                                               UConverterCallbackReason reason,
+                                               UErrorCode* status) {
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+// CR LF and a lone CR each become LF, in place.
+void normaliseLineEnds(QString& text) {
+    const qsizetype first = text.indexOf(u'\r');
+    if (first < 0)
+        return;
+    QChar* const data = text.data();
+    const qsizetype size = text.size();
+    qsizetype to = first;
+    for (qsizetype from = first; from < size; ++from) {
+        QChar c = data[from];
+        if (c == u'\r') {
+            c = u'\n';
+            if (from + 1 < size && data[from + 1] == u'\n')
+                ++from;
+        }
+        data[to++] = c;
+    }
+    text.truncate(to);
+}
+
+} // namespace
+
+TextPieces::TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidBytes invalid,
+                       qsizetype pieceBytes)
+    : converter_(openConverter(charset)), at_(bytes.data()), end_(bytes.data() + bytes.size()),
+      pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
+    if (!converter_ && invalid == InvalidBytes::Replace)
+        converter_ = openConverter("UTF-8");
+    UErrorCode status = U_ZERO_ERROR;
+    if (converter_) {
+        if (invalid == InvalidBytes::Stop)
+            ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+                                nullptr, &status);
+        else
+            ucnv_setToUCallBack(converter_.get(), substituteReplacementCharacter, nullptr, nullptr,
+                                nullptr, &status);
+    }
+    if (!converter_ || U_FAILURE(status)) {
+        failed_ = true;
+        done_ = true;
+    }
+}
+
+bool TextPieces::next(QString& piece) {
+    if (done_) {
+        piece.clear();
+        return false;
+    }
+    const char* const stop = end_ - at_ > pieceBytes_ ? at_ + pieceBytes_ : end_;
+    const bool last = stop == end_;
+    // One UTF-16 unit a byte is room enough for nearly every charset; what
+    // does not fit waits in the converter for the next piece.
+    piece.resize(pieceBytes_ + 16);
+    auto* const start = reinterpret_cast<UChar*>(piece.data());
+    UChar* target = start;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter_.get(), &target, start + piece.size(), &at_, stop, nullptr, last,
+                   &status);
+    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+        failed_ = true;
+        done_ = true;
+        piece.clear();
+        return false;
+    }
+    done_ = last && status != U_BUFFER_OVERFLOW_ERROR;
+    piece.truncate(target - start);
+    if (piece.isEmpty())
+        return true;
+    if (afterCr_ && piece.front() == u'\n')
+        piece.remove(0, 1); // the rest of a CR LF split between two pieces
+    afterCr_ = piece.endsWith(u'\r');
+    normaliseLineEnds(piece);
+    return true;
+}
+
+} // namespace velunio

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text decoded from bytes a piece at a time, so that a long text need never
+// be held whole on its way into a text area.
+#pragma once
+
+#include "service/icu_converter.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace velunio {
+
+enum class InvalidBytes {
+    Stop,    // the pieces end at the first invalid byte sequence
+    Replace, // each invalid sequence reads as U+FFFD; an unknown charset as UTF-8
+};
+
+// The text of `bytes` in `charset` (any name or alias that ICU knows), with
+// every CR LF and lone CR made a line feed, across pieces too: a text area
+// takes the text as it would the original line ends.
+class TextPieces {
+  public:
+    // Pieces of about `pieceBytes` of the bytes each.
+    TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidBytes invalid,
+               qsizetype pieceBytes = 1 << 20);
+    // The next piece, into `piece`, whose memory it reuses; false at the end
+    // and, with InvalidBytes::Stop, at the first invalid sequence. The first
+    // call always gives a piece, empty for empty bytes.
+    [[nodiscard]] bool next(QString& piece);
+    // Whether the pieces stopped at an invalid sequence, or the charset is
+    // unknown.
+    [[nodiscard]] bool failed() const { return failed_; }
+
+  private:
+    Converter converter_;
+    const char* at_;
+    const char* end_;
+    qsizetype pieceBytes_;
+    bool afterCr_ = false; // the last piece ended with a CR
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+} // namespace velunio
