@@ -60,14 +60,29 @@ void loadTextFile(const QString& path, QPlainTextEdit* area) {
     setAreaText(area, [&pieces](QString& piece) { return pieces.next(piece); });
 }
 
-// QSaveFile writes beside the file and puts the whole in its place only once
-// everything is written: a failure on the way leaves the earlier file whole.
-[[nodiscard]] bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+// Writes the text of `area` to `path` as a file of `style` holds it, through
+// QSaveFile, which writes beside the file and puts the whole in its place
+// only once everything is written: a failure on the way leaves the earlier
+// file whole. False, said on standard error, when the file cannot be written.
+[[nodiscard]] bool saveText(const QPlainTextEdit* area, const QString& path,
+                            const TextFileStyle& style, bool& inCharset) {
+    std::optional<QSaveFile> file;
+    bool failed = false;
+    const auto start = [&] {
+        file.emplace(path); // a file left uncommitted goes, with what it held
+        failed = !file->open(QIODevice::WriteOnly);
+    };
+    start();
+    inCharset = encodeTextFile([area](const auto& take) { forEachAreaPiece(area, take); }, style,
+                               [&](QByteArrayView bytes) {
+                                   failed = failed ||
+                                            file->write(bytes.data(), bytes.size()) != bytes.size();
+                               },
+                               start);
+    if (!failed && file->commit())
         return true;
     printDiagnostic(
-        QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file.errorString()));
+        QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString()));
     return false;
 }
 
@@ -115,7 +130,6 @@ void copytranslation_clicked(App& app) {
 }
 
 void savetranslation_clicked(App& app) {
-    const QString text = areaText(app.w.dest);
     QFileDialog dialog(app.w.window);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -125,9 +139,11 @@ void savetranslation_clicked(App& app) {
     const std::optional<QString> path = chosenFile(dialog);
     if (!path)
         return;
+    // The dialog is modal: the translation shown when Save was pressed is
+    // still the one shown now.
     const TextFileStyle style = platformTextFileStyle();
-    const FileBytes file = textFileBytes(text, style);
-    if (writeWhole(*path, file.bytes) && !file.inCharset)
+    bool inCharset = true;
+    if (saveText(app.w.dest, *path, style, inCharset) && !inCharset)
         printDiagnostic(
             QStringLiteral(
                 "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")

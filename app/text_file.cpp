@@ -22,47 +22,72 @@ constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class Unfit { Refuse, Substitute };
 
-// `text` in `charset`, appended to `prefix`. With Unfit::Refuse, none when a
-// character has no mapping there (ICU's fallback mappings stay off, so "—"
-// never quietly becomes "-").
-[[nodiscard]] std::optional<QByteArray> encode(QStringView text, QByteArrayView charset,
-                                               Unfit unfit, QByteArrayView prefix = {}) {
+// Encodes the text of `pieces` in `charset` after `prefix`, each line feed as
+// CR LF with `crlf`, and hands the bytes to `sink` in blocks. With
+// Unfit::Refuse, stops and returns false at a character that has no mapping
+// there (ICU's fallback mappings stay off, so "—" never quietly becomes "-").
+[[nodiscard]] bool encodeText(const PieceSource& pieces, QByteArrayView charset, Unfit unfit,
+                              bool crlf, QByteArrayView prefix, const ByteSink& sink) {
     const Converter converter = openConverter(charset);
     if (!converter)
-        return std::nullopt;
+        return false;
     if (unfit == Unfit::Refuse) {
         UErrorCode status = U_ZERO_ERROR;
         ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                               &status);
         if (U_FAILURE(status))
-            return std::nullopt;
+            return false;
     }
-    // Room for French in UTF-8 at once; a text richer in multi-byte
-    // characters gets more room below.
-    const qsizetype guess = ucnv_getMaxCharSize(converter.get()) == 1
-                                ? text.size()
-                                : text.size() + text.size() / 4 + 16;
-    QByteArray bytes(prefix.size() + guess, Qt::Uninitialized);
-    std::copy(prefix.begin(), prefix.end(), bytes.begin());
-    const auto* source = reinterpret_cast<const UChar*>(text.utf16());
-    const UChar* const sourceEnd = source + text.size();
-    qsizetype written = prefix.size();
-    for (;;) {
-        char* const start = bytes.data();
-        char* target = start + written;
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter.get(), &target, start + bytes.size(), &source, sourceEnd,
-                         nullptr, true, &status);
-        written = target - start;
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            bytes.resize(bytes.size() * 2);
-            continue;
+    // Text is converted a slice at a time into a block that is handed on
+    // once it is full enough, so that a long text is never encoded whole.
+    constexpr qsizetype kSlice = 16 * 1024;
+    constexpr qsizetype kBlock = 64 * 1024;
+    const qsizetype room =
+        UCNV_GET_MAX_BYTES_FOR_STRING(2 * kSlice, ucnv_getMaxCharSize(converter.get()));
+    QByteArray block(kBlock + room, Qt::Uninitialized);
+    qsizetype filled = 0;
+    std::copy(prefix.begin(), prefix.end(), block.begin());
+    filled = prefix.size();
+    bool fits = true;
+    QString withCrlf;
+    const auto convert = [&](QStringView slice, bool flush) {
+        if (crlf && slice.contains(u'\n')) {
+            withCrlf = slice.toString();
+            withCrlf.replace(u'\n', QStringLiteral("\r\n"));
+            slice = withCrlf;
         }
-        if (U_FAILURE(status))
-            return std::nullopt;
-        bytes.truncate(written);
-        return bytes;
-    }
+        const auto* source = reinterpret_cast<const UChar*>(slice.utf16());
+        const UChar* const sourceEnd = source + slice.size();
+        for (;;) {
+            char* const start = block.data();
+            char* target = start + filled;
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_fromUnicode(converter.get(), &target, start + block.size(), &source, sourceEnd,
+                             nullptr, flush, &status);
+            filled = target - start;
+            if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+                fits = false;
+                return;
+            }
+            if (filled >= kBlock || status == U_BUFFER_OVERFLOW_ERROR) {
+                sink(QByteArrayView(start, filled));
+                filled = 0;
+            }
+            if (status != U_BUFFER_OVERFLOW_ERROR)
+                return;
+        }
+    };
+    pieces([&](QStringView piece) {
+        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice)
+            convert(piece.sliced(at, std::min(kSlice, piece.size() - at)), false);
+    });
+    if (fits)
+        convert(QStringView(), true); // a lone surrogate left at the very end is no character
+    if (!fits)
+        return false;
+    if (filled > 0)
+        sink(QByteArrayView(block.constData(), filled));
+    return true;
 }
 
 // Whether every byte of the source is valid in its charset. Small pieces
@@ -114,20 +139,16 @@ std::optional<TextFileSource> textFileSource(QByteArrayView bytes, QByteArrayVie
     return std::nullopt;
 }
 
-FileBytes textFileBytes(QStringView text, const TextFileStyle& style) {
-    QString withCrlf;
-    if (style.crlf) {
-        withCrlf = text.toString();
-        withCrlf.replace(u'\n', QStringLiteral("\r\n"));
-        text = withCrlf;
-    }
-    if (std::optional<QByteArray> bytes = encode(text, style.charset, Unfit::Refuse))
-        return {std::move(*bytes), true};
+bool encodeTextFile(const PieceSource& pieces, const TextFileStyle& style, const ByteSink& sink,
+                    const std::function<void()>& restart) {
+    if (encodeText(pieces, style.charset, Unfit::Refuse, style.crlf, {}, sink))
+        return true;
+    restart();
     // UTF-8 holds every character; only a lone surrogate, which is none, is
     // substituted.
-    return {encode(text, kUtf8, Unfit::Substitute, style.utf8Mark ? kUtf8Mark : QByteArrayView())
-                .value_or(QByteArray()),
-            false};
+    (void)encodeText(pieces, kUtf8, Unfit::Substitute, style.crlf,
+                     style.utf8Mark ? kUtf8Mark : QByteArrayView(), sink);
+    return false;
 }
 
 } // namespace velunio

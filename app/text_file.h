@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace velunio {
@@ -44,14 +45,18 @@ struct TextFileSource {
 [[nodiscard]] std::optional<TextFileSource> textFileSource(QByteArrayView bytes,
                                                            QByteArrayView charset);
 
-struct FileBytes {
-    QByteArray bytes;
-    // False when the text does not fit the style's charset and was encoded
-    // in UTF-8 instead.
-    bool inCharset = true;
-};
+// A text given a piece at a time: it calls its argument with each piece in
+// order.
+using PieceSource = std::function<void(const std::function<void(QStringView)>&)>;
+using ByteSink = std::function<void(QByteArrayView)>;
 
-// `text` as a file of `style` holds it, with nothing added at its end.
-[[nodiscard]] FileBytes textFileBytes(QStringView text, const TextFileStyle& style);
+// Encodes the text of `pieces` as a file of `style` holds it, with nothing
+// added at its end, and hands the bytes to `sink` as they come. A text that
+// the style's charset cannot hold goes in UTF-8 instead (with a byte-order
+// mark where the style has one): `restart` is called first, and `sink` then
+// gets the whole from its start. Returns whether the text went in the
+// style's charset.
+bool encodeTextFile(const PieceSource& pieces, const TextFileStyle& style, const ByteSink& sink,
+                    const std::function<void()>& restart);
 
 } // namespace velunio

@@ -362,6 +362,8 @@ class TextCommandsTest : public QObject {
         QTest::newRow("no-break spaces")
             << QStringLiteral("Chì ghjè què\u00A0? Ghjè «\u00A0bellu\u00A0»");
         QTest::newRow("empty") << QString();
+        QTest::newRow("long, many paragraphs")
+            << (longParagraph() + QStringLiteral("\u00A0!\n\n")).repeated(200);
     }
 
     void savesTheShownTextExactly() {

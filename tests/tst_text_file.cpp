@@ -16,6 +16,26 @@ namespace {
 
 // The text of a file's bytes as Load to source reads it; none when no
 // encoding fits.
+struct FileBytes {
+    QByteArray bytes;
+    bool inCharset = true;
+};
+
+// `text` as Save to file writes it, handed over in pieces of `pieceSize`
+// characters.
+[[nodiscard]] FileBytes textFileBytes(const QString& text, const TextFileStyle& style,
+                                      qsizetype pieceSize = 1 << 20) {
+    FileBytes file;
+    file.inCharset = encodeTextFile(
+        [&](const auto& take) {
+            for (qsizetype at = 0; at < text.size(); at += pieceSize)
+                take(QStringView(text).sliced(at, std::min(pieceSize, text.size() - at)));
+        },
+        style, [&file](QByteArrayView bytes) { file.bytes += bytes; },
+        [&file] { file.bytes.clear(); });
+    return file;
+}
+
 [[nodiscard]] std::optional<QString> textFromFileBytes(const QByteArray& bytes,
                                                        const QByteArray& charset,
                                                        qsizetype pieceBytes = 1 << 20) {
@@ -155,6 +175,14 @@ void TestTextFile::writes_data() {
     QTest::newRow("unfit: œ is not Latin-1")
         << QStringLiteral("œuvre") << QByteArray("ISO-8859-1") << false << false
         << QStringLiteral("œuvre").toUtf8() << false;
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("a\U0001F600b\U0001F600") << utf8 << false << false
+        << QByteArray("a\xF0\x9F\x98\x80"
+                      "b\xF0\x9F\x98\x80")
+        << true;
+    QTest::newRow("unfit: outside the BMP, with mark")
+        << QStringLiteral("é\U0001F600\n") << QByteArray("windows-1252") << true << true
+        << QByteArray("\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80\r\n") << false;
     QTest::newRow("unfit: a lone surrogate is no character")
         << QString(QChar(0xD800)) << utf8 << false << false << QByteArray("\xEF\xBF\xBD") << false;
 }
@@ -166,9 +194,12 @@ void TestTextFile::writes() {
     QFETCH(bool, utf8Mark);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, inCharset);
-    const FileBytes written = textFileBytes(text, {charset, crlf, utf8Mark});
-    QCOMPARE(written.bytes, bytes);
-    QCOMPARE(written.inCharset, inCharset);
+    // Pieces this small split surrogate pairs between them.
+    for (const qsizetype pieceSize : {qsizetype(1) << 20, qsizetype(1), qsizetype(3)}) {
+        const FileBytes written = textFileBytes(text, {charset, crlf, utf8Mark}, pieceSize);
+        QCOMPARE(written.bytes, bytes);
+        QCOMPARE(written.inCharset, inCharset);
+    }
 }
 
 void TestTextFile::readsBackWhatItWrites_data() {
