@@ -93,6 +93,10 @@ enum class Unfit { Refuse, Substitute };
 // Whether every byte of the source is valid in its charset. Small pieces
 // keep the text, which is thrown away, in the processor's cache.
 [[nodiscard]] bool fitsWhole(const TextFileSource& source) {
+    // Qt checks UTF-8, by far the most common charset, several times faster
+    // than a pass of the decoder, and holds the same bytes valid.
+    if (ucnv_compareNames(source.charset.constData(), "UTF-8") == 0)
+        return source.bytes.isValidUtf8();
     TextPieces pieces(source.bytes, source.charset, InvalidBytes::Stop, 64 * 1024);
     QString piece;
     while (pieces.next(piece)) {

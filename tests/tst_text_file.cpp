@@ -4,6 +4,7 @@
 
 #include "tests/support/joined_text.h"
 
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -67,6 +68,7 @@ class TestTextFile : public QObject {
     void reads();
     void readsNothingWhenNoEncodingFits_data();
     void readsNothingWhenNoEncodingFits();
+    void utf8OnlyWhenTheDecoderTakesEveryByte();
     void writes_data();
     void writes();
     void readsBackWhatItWrites_data();
@@ -138,6 +140,23 @@ void TestTextFile::readsNothingWhenNoEncodingFits() {
 
     // Read in pieces regardless, they stop at the first invalid sequence.
     QCOMPARE(joined(TextPieces(bytes, "UTF-8", InvalidBytes::Stop, 2)), std::nullopt);
+}
+
+void TestTextFile::utf8OnlyWhenTheDecoderTakesEveryByte() {
+    // Bytes near UTF-8: ASCII, continuation bytes and lead bytes of every
+    // length, so that overlong forms, surrogates and cut sequences all come.
+    QRandomGenerator random(11);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes(qsizetype(random.bounded(8)), Qt::Uninitialized);
+        for (char& c : bytes) {
+            const quint32 kind = random.bounded(3);
+            c = char(kind == 0 ? random.bounded(0x80)
+                               : 0x80 + random.bounded(kind == 1 ? 0x40 : 0x80));
+        }
+        const std::optional<TextFileSource> source = textFileSource(bytes, "UTF-8");
+        const bool decodes = joined(TextPieces(bytes, "UTF-8", InvalidBytes::Stop)).has_value();
+        QCOMPARE(source && source->charset == "UTF-8", decodes);
+    }
 }
 
 void TestTextFile::writes_data() {
