@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_area.h"
 
+#include "service/text_pieces.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,9 +33,9 @@ QString areaText(const QPlainTextEdit* area) {
     return text;
 }
 
-void setAreaText(QPlainTextEdit* area, const std::function<bool(QString&)>& nextPiece) {
+void setAreaText(QPlainTextEdit* area, TextPieces& pieces) {
     QString piece;
-    const bool more = nextPiece(piece);
+    const bool more = pieces.next(piece);
     // The first piece goes in as any text does: the cursor, the scroll
     // position and the modified flag start afresh. The areas keep no history
     // of changes, so the rest adds none.
@@ -45,7 +47,7 @@ void setAreaText(QPlainTextEdit* area, const std::function<bool(QString&)>& next
     end.movePosition(QTextCursor::End);
     // One edit, so that the area lays the text out once.
     end.beginEditBlock();
-    while (nextPiece(piece))
+    while (pieces.next(piece))
         end.insertText(piece);
     end.endEditBlock();
     document->setModified(false);

@@ -11,6 +11,8 @@ class QPlainTextEdit;
 
 namespace velunio {
 
+class TextPieces;
+
 // The type of the source and translation areas, at a size in points.
 [[nodiscard]] QFont textAreaFont(int points);
 
@@ -24,8 +26,8 @@ namespace velunio {
 void forEachAreaPiece(const QPlainTextEdit* area, const std::function<void(QStringView)>& take);
 
 // Replaces the text of `area` as setPlainText() does, taking the new text a
-// piece at a time from `nextPiece` until it returns false, so that a long
-// text is never held whole outside the area.
-void setAreaText(QPlainTextEdit* area, const std::function<bool(QString&)>& nextPiece);
+// piece at a time from `pieces`, so that a long text is never held whole
+// outside the area.
+void setAreaText(QPlainTextEdit* area, TextPieces& pieces);
 
 } // namespace velunio

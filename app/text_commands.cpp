@@ -57,15 +57,17 @@ void loadTextFile(const QString& path, QPlainTextEdit* area) {
         return;
     }
     TextPieces pieces(source->bytes, source->charset, InvalidBytes::Stop);
-    setAreaText(area, [&pieces](QString& piece) { return pieces.next(piece); });
+    setAreaText(area, pieces);
 }
 
-// Writes the text of `area` to `path` as a file of `style` holds it, through
-// QSaveFile, which writes beside the file and puts the whole in its place
-// only once everything is written: a failure on the way leaves the earlier
-// file whole. False, said on standard error, when the file cannot be written.
-[[nodiscard]] bool saveText(const QPlainTextEdit* area, const QString& path,
-                            const TextFileStyle& style, bool& inCharset) {
+// Writes the text of `area` to `path` as a file of this platform holds it,
+// through QSaveFile, which writes beside the file and puts the whole in its
+// place only once everything is written: a failure on the way leaves the
+// earlier file whole. Says on standard error when the file cannot be
+// written, or was written in UTF-8 because the platform's charset cannot hold
+// the text.
+void saveText(const QPlainTextEdit* area, const QString& path) {
+    const TextFileStyle style = platformTextFileStyle();
     std::optional<QSaveFile> file;
     bool failed = false;
     const auto start = [&] {
@@ -73,17 +75,21 @@ void loadTextFile(const QString& path, QPlainTextEdit* area) {
         failed = !file->open(QIODevice::WriteOnly);
     };
     start();
-    inCharset = encodeTextFile([area](const auto& take) { forEachAreaPiece(area, take); }, style,
-                               [&](QByteArrayView bytes) {
-                                   failed = failed ||
-                                            file->write(bytes.data(), bytes.size()) != bytes.size();
-                               },
-                               start);
-    if (!failed && file->commit())
-        return true;
-    printDiagnostic(
-        QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString()));
-    return false;
+    const bool inCharset =
+        encodeTextFile([area](const auto& take) { forEachAreaPiece(area, take); }, style,
+                       [&](QByteArrayView bytes) {
+                           failed =
+                               failed || file->write(bytes.data(), bytes.size()) != bytes.size();
+                       },
+                       start);
+    if (failed || !file->commit())
+        printDiagnostic(
+            QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString()));
+    else if (!inCharset)
+        printDiagnostic(
+            QStringLiteral(
+                "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")
+                .arg(QString::fromLatin1(style.charset), shownPath(path)));
 }
 
 // Qt refuses a point size below one; the counter goes on counting, and the
@@ -141,13 +147,7 @@ void savetranslation_clicked(App& app) {
         return;
     // The dialog is modal: the translation shown when Save was pressed is
     // still the one shown now.
-    const TextFileStyle style = platformTextFileStyle();
-    bool inCharset = true;
-    if (saveText(app.w.dest, *path, style, inCharset) && !inCharset)
-        printDiagnostic(
-            QStringLiteral(
-                "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")
-                .arg(QString::fromLatin1(style.charset), shownPath(*path)));
+    saveText(app.w.dest, *path);
 }
 
 void canceltranslation_clicked(App& app) {

@@ -8,7 +8,6 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
-#include <memory>
 
 #ifndef Q_OS_WIN
 #include <langinfo.h>
@@ -17,7 +16,6 @@
 namespace velunio {
 namespace {
 
-constexpr QByteArrayView kUtf8 = "UTF-8";
 constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class Unfit { Refuse, Substitute };
@@ -95,7 +93,7 @@ enum class Unfit { Refuse, Substitute };
 [[nodiscard]] bool fitsWhole(const TextFileSource& source) {
     // Qt checks UTF-8, by far the most common charset, several times faster
     // than a pass of the decoder, and holds the same bytes valid.
-    if (ucnv_compareNames(source.charset.constData(), "UTF-8") == 0)
+    if (ucnv_compareNames(source.charset.constData(), kUtf8.data()) == 0)
         return source.bytes.isValidUtf8();
     TextPieces pieces(source.bytes, source.charset, InvalidBytes::Stop, 64 * 1024);
     QString piece;

@@ -63,6 +63,9 @@ struct Widgets {
     QPushButton* button43 = nullptr; // About image, does nothing
 };
 
+// The point size of the two text areas at start.
+inline constexpr int kTextAreaPoints = 11;
+
 // What the program remembers while it runs, beside the widgets.
 struct State {
     // The interface index that Initialize last chose; none before the first.
@@ -73,8 +76,8 @@ struct State {
     bool bKeyPressed = false;
     // Point sizes of the two text areas, kept apart from the fonts because a
     // size below one point cannot be applied but still counts.
-    int iInputFontSize = 11;
-    int iDestFontSize = 11;
+    int iInputFontSize = kTextAreaPoints;
+    int iDestFontSize = kTextAreaPoints;
 };
 
 struct App {

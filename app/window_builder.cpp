@@ -23,7 +23,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <map>
+#include <utility>
 
 namespace velunio {
 namespace {
@@ -46,7 +48,6 @@ constexpr int kAboutImageSize = 512;
 constexpr int kAboutImageX = (iWidth - kAboutImageSize) / 2;
 constexpr int kAboutImageY = (iHeight - kAboutImageSize) / 2 + 100;
 constexpr int kIconPixels = 22;
-constexpr int kTextFontPoints = 11;
 
 constexpr const char* kImageFiles[] = {
     "arrow-right.png",
@@ -141,7 +142,7 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
 
 [[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {
     auto* area = new QPlainTextEdit(parent);
-    area->setFont(textAreaFont(kTextFontPoints));
+    area->setFont(textAreaFont(kTextAreaPoints));
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -151,7 +152,7 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
     return area;
 }
 
-[[nodiscard]] QLabel* createAreaLabel(QWidget* parent, const QString& text) {
+[[nodiscard]] QLabel* createCentredLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -168,9 +169,9 @@ void createLeftColumn(App& app) {
         layout->addWidget(widget, 0, alignment);
         layout->addSpacing(padY);
     };
-    w.label2 = createAreaLabel(w.leftColumn, QStringLiteral("source text:"));
+    w.label2 = createCentredLabel(w.leftColumn, QStringLiteral("source text:"));
     w.input = createTextArea(w.leftColumn);
-    w.label3 = createAreaLabel(w.leftColumn, QStringLiteral("translation:"));
+    w.label3 = createCentredLabel(w.leftColumn, QStringLiteral("translation:"));
     w.dest = createTextArea(w.leftColumn);
     sizeForCharacters(w.input, kAreaColumns, kAreaLines);
     sizeForCharacters(w.dest, kAreaColumns, kAreaLines);
@@ -197,6 +198,15 @@ void createLeftColumn(App& app) {
     return list;
 }
 
+// A list of the display names of `set`, in its order.
+template <std::size_t N>
+[[nodiscard]] QComboBox* createList(QWidget* parent, const std::array<CodedName, N>& set) {
+    QComboBox* list = createList(parent);
+    for (const CodedName& entry : set)
+        list->addItem(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
+    return list;
+}
+
 void createRightColumn(App& app, const Images& images) {
     Widgets& w = app.w;
     QWidget* column = w.rightColumn;
@@ -215,8 +225,7 @@ void createRightColumn(App& app, const Images& images) {
         return b;
     };
     auto label = [&](const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), column);
-        l->setAlignment(Qt::AlignCenter);
+        QLabel* l = createCentredLabel(column, QString::fromUtf8(text));
         layout->addWidget(l);
         return l;
     };
@@ -234,18 +243,14 @@ void createRightColumn(App& app, const Images& images) {
     w.button81 = button("Decrease font size", "format-font-size-less.png");
 
     w.label5 = label("source language:");
-    w.comboboxSource = createList(column);
-    for (const CodedName& entry : lsSourceLanguage)
-        w.comboboxSource->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxSource = createList(column, lsSourceLanguage);
     w.comboboxSource->setCurrentIndex(0);
     layout->addSpacing(kSourceListPadY - kControlPadY);
     layout->addWidget(w.comboboxSource);
     layout->addSpacing(kSourceListPadY - kControlPadY);
 
     w.label4 = label("target language:");
-    w.comboboxTarget = createList(column);
-    for (const CodedName& entry : lsTargetLanguage)
-        w.comboboxTarget->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxTarget = createList(column, lsTargetLanguage);
     w.comboboxTarget->setCurrentIndex(-1);
     layout->addWidget(w.comboboxTarget);
 
@@ -256,9 +261,7 @@ void createRightColumn(App& app, const Images& images) {
     layout->addWidget(w.combobox2);
 
     w.label47 = label("interface language:");
-    w.comboboxInterface = createList(column);
-    for (const CodedName& entry : lsInterfaceLanguage)
-        w.comboboxInterface->addItem(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    w.comboboxInterface = createList(column, lsInterfaceLanguage);
     w.comboboxInterface->setCurrentIndex(0);
     layout->addWidget(w.comboboxInterface);
 
@@ -342,33 +345,19 @@ bool buildWindow(App& app) {
 
 void connectHandlers(App& app) {
     Widgets& w = app.w;
-    QObject::connect(w.button86, &QPushButton::clicked, w.window,
-                     [&app] { loadtosource_clicked(app); });
-    QObject::connect(w.button3, &QPushButton::clicked, w.window,
-                     [&app] { pastetosource_clicked(app); });
-    QObject::connect(w.button4, &QPushButton::clicked, w.window,
-                     [&app] { cancelsource_clicked(app); });
-    QObject::connect(w.button5, &QPushButton::clicked, w.window,
-                     [&app] { copytranslation_clicked(app); });
-    QObject::connect(w.button87, &QPushButton::clicked, w.window,
-                     [&app] { savetranslation_clicked(app); });
-    QObject::connect(w.button6, &QPushButton::clicked, w.window,
-                     [&app] { canceltranslation_clicked(app); });
-    QObject::connect(w.button80, &QPushButton::clicked, w.window,
-                     [&app] { increasefontsize_clicked(app); });
-    QObject::connect(w.button81, &QPushButton::clicked, w.window,
-                     [&app] { decreasefontsize_clicked(app); });
-    QObject::connect(w.button9, &QPushButton::clicked, w.window,
-                     [&app] { translatebyRAPIDAPI_clicked(app); });
-    QObject::connect(w.button7, &QPushButton::clicked, w.window,
-                     [&app] { translatebyAPI_clicked(app); });
+    const std::pair<QPushButton*, void (*)(App&)> handlers[] = {
+        {w.button86, loadtosource_clicked},       {w.button3, pastetosource_clicked},
+        {w.button4, cancelsource_clicked},        {w.button5, copytranslation_clicked},
+        {w.button87, savetranslation_clicked},    {w.button6, canceltranslation_clicked},
+        {w.button80, increasefontsize_clicked},   {w.button81, decreasefontsize_clicked},
+        {w.button9, translatebyRAPIDAPI_clicked}, {w.button7, translatebyAPI_clicked},
+        {w.button25, initialize_clicked},         {w.button88, savepreferences_clicked},
+        {w.button82, registerapikey_clicked},
+    };
+    for (const auto& [button, handler] : handlers)
+        QObject::connect(button, &QPushButton::clicked, w.window,
+                         [&app, handler] { handler(app); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
-    QObject::connect(w.button25, &QPushButton::clicked, w.window,
-                     [&app] { initialize_clicked(app); });
-    QObject::connect(w.button88, &QPushButton::clicked, w.window,
-                     [&app] { savepreferences_clicked(app); });
-    QObject::connect(w.button82, &QPushButton::clicked, w.window,
-                     [&app] { registerapikey_clicked(app); });
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
     QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window,

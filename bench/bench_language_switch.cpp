@@ -2,37 +2,24 @@
 // Time to put the shown window into another interface language: the call
 // itself, and the call with the repaint that follows it, over many rounds
 // through all six languages.
-#include "app/startup.h"
+#include "bench_support.h"
 #include "lang/codes.h"
 #include "lang/localisation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-[[nodiscard]] double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-} // namespace
+using namespace velunio::bench;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     velunio::App app;
-    if (!velunio::startUp(app))
-        return 1;
-    app.w.window->show();
-    while (!app.w.window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    showWindow(app);
 
     constexpr int kRounds = 50;
     std::vector<double> callMs;

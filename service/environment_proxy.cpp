@@ -12,14 +12,6 @@ namespace {
 // curl's port for a proxy that names none, whatever its kind.
 constexpr int kDefaultProxyPort = 1080;
 
-[[nodiscard]] int defaultPort(const QString& scheme) {
-    if (scheme == u"https")
-        return 443;
-    if (scheme == u"http")
-        return 80;
-    return -1;
-}
-
 struct Variable {
     QString name;
     QString value;
@@ -35,6 +27,14 @@ struct Variable {
     return std::nullopt;
 }
 
+// The port of a no_proxy entry; 0, a port no URL has, when it is not a
+// number, so that the entry never matches.
+[[nodiscard]] int entryPort(QStringView text) {
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    return ok ? port : 0;
+}
+
 struct NoProxyEntry {
     QString host;
     int port = -1; // any port
@@ -47,19 +47,12 @@ struct NoProxyEntry {
         if (close > 0) {
             const QString rest = entry.mid(close + 1);
             entry = entry.mid(1, close - 1);
-            if (rest.startsWith(u':')) {
-                bool ok = false;
-                parsed.port = rest.mid(1).toInt(&ok);
-                if (!ok)
-                    parsed.port = 0; // a port no URL has: the entry never matches
-            }
+            if (rest.startsWith(u':'))
+                parsed.port = entryPort(QStringView(rest).sliced(1));
         }
     } else if (entry.count(u':') == 1) {
         const qsizetype colon = entry.indexOf(u':');
-        bool ok = false;
-        parsed.port = entry.mid(colon + 1).toInt(&ok);
-        if (!ok)
-            parsed.port = 0;
+        parsed.port = entryPort(QStringView(entry).sliced(colon + 1));
         entry.truncate(colon);
     }
     while (entry.startsWith(u'.'))
@@ -80,6 +73,14 @@ struct NoProxyEntry {
 }
 
 } // namespace
+
+int defaultPort(QStringView scheme) {
+    if (scheme == u"https")
+        return 443;
+    if (scheme == u"http")
+        return 80;
+    return -1;
+}
 
 std::optional<QNetworkProxy> parseProxyUrl(const QString& value) {
     const QString text = value.contains(u"://") ? value : QStringLiteral("http://") + value;

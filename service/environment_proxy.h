@@ -22,6 +22,10 @@ struct ProxyChoice {
     QString problem;
 };
 
+// The port that an "http" or "https" URL means when it names none; -1 for
+// other schemes. `scheme` is in lower case.
+[[nodiscard]] int defaultPort(QStringView scheme);
+
 // The proxy for `url`: the variable of its scheme ("https_proxy", then
 // "HTTPS_PROXY"), else "all_proxy", then "ALL_PROXY"; empty ones count as
 // unset. The host goes direct when "no_proxy" (or "NO_PROXY") is "*" or has

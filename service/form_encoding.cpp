@@ -57,9 +57,9 @@ QByteArray encodeForm(std::initializer_list<FormField> fields) {
     for (const FormField& field : fields) {
         if (!out.isEmpty())
             out += '&';
-        appendEncoded(out, field.name.toUtf8());
+        out += formEncode(field.name);
         out += '=';
-        appendEncoded(out, field.value.toUtf8());
+        out += formEncode(field.value);
     }
     return out;
 }

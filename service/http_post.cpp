@@ -31,8 +31,7 @@ struct Origin {
 
 [[nodiscard]] Origin originOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    const int defaultPort = scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
-    return {scheme, url.host().toLower(), url.port(defaultPort)};
+    return {scheme, url.host().toLower(), url.port(defaultPort(scheme))};
 }
 
 [[nodiscard]] QString shown(const QUrl& url) {
@@ -116,32 +115,6 @@ class OneShotBody final : public QIODevice {
     qint64 read_ = 0;
 };
 
-[[nodiscard]] std::variant<QSslConfiguration, QString> tlsConfiguration(const QString& caBundle) {
-    // Qt takes over 100 ms to read Mozilla's list of roots, so a bundle is
-    // read once a run. It is kept on the application object, which outlives
-    // every request and goes before Qt's TLS backend does.
-    QCoreApplication* const application = QCoreApplication::instance();
-    const QByteArray cacheName = "velunio.tls:" + caBundle.toUtf8();
-    if (const QVariant cached = application->property(cacheName.constData()); cached.isValid())
-        return cached.value<QSslConfiguration>();
-
-    QFile file(caBundle);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
-               file.errorString();
-    const QList<QSslCertificate> roots = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-    if (roots.isEmpty())
-        return QStringLiteral("the CA bundle ") + caBundle +
-               QStringLiteral(" holds no certificate");
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    // Setting the roots also stops Qt from adding the system's own.
-    tls.setCaCertificates(roots);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    application->setProperty(cacheName.constData(), QVariant::fromValue(tls));
-    return tls;
-}
-
 // A manager stops its thread as it goes, which Qt can do only while the
 // application is still whole; children go after that.
 void deleteManagers() {
@@ -165,6 +138,31 @@ void deleteManagers() {
     manager->setObjectName(name);
     manager->setProxyFactory(new EnvironmentProxyFactory);
     return *manager;
+}
+
+// The TLS settings that trust only the roots of `caBundle`, kept on its
+// manager: Qt takes over 100 ms to read Mozilla's list of roots.
+[[nodiscard]] std::variant<QSslConfiguration, QString>
+tlsConfiguration(QNetworkAccessManager& manager, const QString& caBundle) {
+    constexpr char kProperty[] = "velunio.tls";
+    if (const QVariant cached = manager.property(kProperty); cached.isValid())
+        return cached.value<QSslConfiguration>();
+
+    QFile file(caBundle);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
+               file.errorString();
+    const QList<QSslCertificate> roots = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    if (roots.isEmpty())
+        return QStringLiteral("the CA bundle ") + caBundle +
+               QStringLiteral(" holds no certificate");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // Setting the roots also stops Qt from adding the system's own.
+    tls.setCaCertificates(roots);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    manager.setProperty(kProperty, QVariant::fromValue(tls));
+    return tls;
 }
 
 } // namespace
@@ -221,7 +219,7 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
             hop.setRawHeader(request.originHeaderName, *request.originHeaderValue);
         if (scheme == u"https") {
             if (!tls) {
-                auto loaded = tlsConfiguration(transport.caBundle);
+                auto loaded = tlsConfiguration(manager, transport.caBundle);
                 if (const QString* problem = std::get_if<QString>(&loaded))
                     return failure(url, *problem);
                 tls = std::get<QSslConfiguration>(std::move(loaded));

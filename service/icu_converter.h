@@ -10,6 +10,9 @@
 
 namespace velunio {
 
+// ICU's name for UTF-8, where a charset must be named.
+inline constexpr QByteArrayView kUtf8 = "UTF-8";
+
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };

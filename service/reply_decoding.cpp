@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/reply_decoding.h"
 
+#include "service/icu_converter.h"
+
 #include <uchardet.h>
 
 #include <memory>
 
 namespace velunio {
 namespace {
-
-constexpr QByteArrayView kUtf8 = "UTF-8";
 
 [[nodiscard]] QByteArrayView trimmed(QByteArrayView value) {
     const auto strip = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };

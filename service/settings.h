@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the translation service is and how the program talks to it: fixed for
-// an installation at build time, overridable from the environment at start.
+// an installation at build time, overridable from the environment, which is
+// read again for each request.
 #pragma once
 
 #include <QProcessEnvironment>

@@ -49,7 +49,7 @@ TextPieces::TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidByte
     : converter_(openConverter(charset)), at_(bytes.data()), end_(bytes.data() + bytes.size()),
       pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
     if (!converter_ && invalid == InvalidBytes::Replace)
-        converter_ = openConverter("UTF-8");
+        converter_ = openConverter(kUtf8);
     UErrorCode status = U_ZERO_ERROR;
     if (converter_) {
         if (invalid == InvalidBytes::Stop)

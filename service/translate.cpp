@@ -69,7 +69,7 @@ void translate(App& app, Route route) {
         return;
     }
     TextPieces text = replyText(reply.contentType, reply.body);
-    setAreaText(w.dest, [&text](QString& piece) { return text.next(piece); });
+    setAreaText(w.dest, text);
 }
 
 } // namespace

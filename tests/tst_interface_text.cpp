@@ -50,6 +50,19 @@ const QStringList kSouthernInterfaceNames{
     QStringLiteral("francesi"), QStringLiteral("cismuntincu"), QStringLiteral("sartinesu"),
     QStringLiteral("taravesu"), QStringLiteral("talianu"),     QStringLiteral("inglesi")};
 
+// Sartinesu and taravesu read alike in these texts.
+const LanguageExpectations kSouthern{.rightsHolder = QStringLiteral("l'autori di Velunio"),
+                                     .versionLine = QStringLiteral("Virsioni 2.10"),
+                                     .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
+                                     .disclaimerHeading =
+                                         QStringLiteral("Clausa di nonrispunsabilità:"),
+                                     .disclaimerEndsWithLineFeeds = true,
+                                     .headingColon = QStringLiteral(": "),
+                                     .frenchName = QStringLiteral("francesi"),
+                                     .interfaceLanguageNames = kSouthernInterfaceNames,
+                                     .separateList = kSeparateList,
+                                     .linkedList = kLinkedList};
+
 // Indexed by interface index.
 const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
     {.rightsHolder = QStringLiteral("les auteurs de Velunio"),
@@ -74,26 +87,8 @@ const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
      .interfaceLanguageNames = kCorsicanInterfaceNames,
      .separateList = kSeparateList,
      .linkedList = kLinkedList},
-    {.rightsHolder = QStringLiteral("l'autori di Velunio"),
-     .versionLine = QStringLiteral("Virsioni 2.10"),
-     .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
-     .disclaimerHeading = QStringLiteral("Clausa di nonrispunsabilità:"),
-     .disclaimerEndsWithLineFeeds = true,
-     .headingColon = QStringLiteral(": "),
-     .frenchName = QStringLiteral("francesi"),
-     .interfaceLanguageNames = kSouthernInterfaceNames,
-     .separateList = kSeparateList,
-     .linkedList = kLinkedList},
-    {.rightsHolder = QStringLiteral("l'autori di Velunio"),
-     .versionLine = QStringLiteral("Virsioni 2.10"),
-     .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
-     .disclaimerHeading = QStringLiteral("Clausa di nonrispunsabilità:"),
-     .disclaimerEndsWithLineFeeds = true,
-     .headingColon = QStringLiteral(": "),
-     .frenchName = QStringLiteral("francesi"),
-     .interfaceLanguageNames = kSouthernInterfaceNames,
-     .separateList = kSeparateList,
-     .linkedList = kLinkedList},
+    kSouthern,
+    kSouthern,
     {.rightsHolder = QStringLiteral("gli autori di Velunio"),
      .versionLine = QStringLiteral("Versione 2.10"),
      .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
