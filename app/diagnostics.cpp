@@ -9,4 +9,8 @@ void printDiagnostic(const QString& message) {
     std::fprintf(stderr, "tk-translate: %s\n", message.toLocal8Bit().constData());
 }
 
+void printDiagnostic(const Failure& failure) {
+    printDiagnostic(failure.message);
+}
+
 } // namespace velunio

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The one place where the program's failures go, other than the translation
+// error line: standard error, one line each, naming the program.
 #pragma once
+
+#include "base/result.h"
 
 #include <QString>
 
 namespace velunio {
 
-// Says on standard error what failed, as one line naming the program. The
-// user sees no dialog for these; never pass a secret.
+// Says on standard error what failed. The user sees no dialog for these;
+// never pass a secret.
 void printDiagnostic(const QString& message);
+void printDiagnostic(const Failure& failure);
 
 } // namespace velunio

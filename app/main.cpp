@@ -10,7 +10,5 @@ int main(int argc, char** argv) {
     if (!velunio::startUp(app))
         return 1;
     app.w.window->show();
-    const int status = QApplication::exec();
-    delete app.w.window;
-    return status;
+    return QApplication::exec();
 }

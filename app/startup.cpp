@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
+#include "app/preference_handlers.h"
+#include "app/translate_handlers.h"
 #include "app/window_builder.h"
-#include "prefs/preferences.h"
-#include "service/translate.h"
 
 namespace velunio {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_area.h"
 
-#include "service/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -3,27 +3,21 @@
 
 #include "app/diagnostics.h"
 #include "app/text_area.h"
-#include "app/text_file.h"
 #include "app/window.h"
-#include "service/text_pieces.h"
+#include "text/text_file_io.h"
+#include "text/text_pieces.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
 
 namespace velunio {
 namespace {
-
-[[nodiscard]] QString shownPath(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 // The one file the user picked, or none when the dialog was cancelled.
 [[nodiscard]] std::optional<QString> chosenFile(QFileDialog& dialog) {
@@ -36,60 +30,29 @@ namespace {
 // and says why on standard error, when the file cannot be read or is in no
 // encoding that fits.
 void loadTextFile(const QString& path, QPlainTextEdit* area) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printDiagnostic(
-            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString()));
+    const Result<LoadedTextFile> file = readTextFile(path, platformTextFileStyle().charset);
+    if (!file) {
+        printDiagnostic(file.failure());
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        printDiagnostic(
-            QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString()));
-        return;
-    }
-    file.close();
-    const std::optional<TextFileSource> source =
-        textFileSource(bytes, platformTextFileStyle().charset);
-    if (!source) {
-        printDiagnostic(QStringLiteral("\"%1\" is in no text encoding that could be recognised")
-                            .arg(shownPath(path)));
-        return;
-    }
-    TextPieces pieces(source->bytes, source->charset, InvalidBytes::Stop);
+    TextPieces pieces = file->pieces();
     setAreaText(area, pieces);
 }
 
-// Writes the text of `area` to `path` as a file of this platform holds it,
-// through QSaveFile, which writes beside the file and puts the whole in its
-// place only once everything is written: a failure on the way leaves the
-// earlier file whole. Says on standard error when the file cannot be
-// written, or was written in UTF-8 because the platform's charset cannot hold
-// the text.
+// Writes the text of `area` to `path` as a file of this platform holds it.
+// Says on standard error when the file cannot be written, or was written in
+// UTF-8 because the platform's charset cannot hold the text.
 void saveText(const QPlainTextEdit* area, const QString& path) {
     const TextFileStyle style = platformTextFileStyle();
-    std::optional<QSaveFile> file;
-    bool failed = false;
-    const auto start = [&] {
-        file.emplace(path); // a file left uncommitted goes, with what it held
-        failed = !file->open(QIODevice::WriteOnly);
-    };
-    start();
-    const bool inCharset =
-        encodeTextFile([area](const auto& take) { forEachAreaPiece(area, take); }, style,
-                       [&](QByteArrayView bytes) {
-                           failed =
-                               failed || file->write(bytes.data(), bytes.size()) != bytes.size();
-                       },
-                       start);
-    if (failed || !file->commit())
-        printDiagnostic(
-            QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString()));
-    else if (!inCharset)
+    const Result<bool> inCharset = writeTextFile(
+        path, [area](const auto& take) { forEachAreaPiece(area, take); }, style);
+    if (!inCharset)
+        printDiagnostic(inCharset.failure());
+    else if (!*inCharset)
         printDiagnostic(
             QStringLiteral(
                 "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")
-                .arg(QString::fromLatin1(style.charset), shownPath(path)));
+                .arg(QString::fromLatin1(style.charset), QDir::toNativeSeparators(path)));
 }
 
 // Qt refuses a point size below one; the counter goes on counting, and the
@@ -102,22 +65,21 @@ void changeFontSize(QPlainTextEdit* area, int& iFontSize, int step) {
 // The open-file dialog of Load to source, made at its first use and kept:
 // opened again, it comes up at once, in the folder and with the file last
 // chosen.
-[[nodiscard]] QFileDialog& loadDialog(QWidget* window) {
-    const QString name = QStringLiteral("loadDialog");
-    if (auto* dialog = window->findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly))
-        return *dialog;
-    auto* dialog = new QFileDialog(window);
-    dialog->setObjectName(name);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Text files (*.txt)"));
-    return *dialog;
+[[nodiscard]] QFileDialog& loadDialog(App& app) {
+    if (!app.w.loadDialog) {
+        auto* dialog = new QFileDialog(app.w.window);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setNameFilter(QStringLiteral("Text files (*.txt)"));
+        app.w.loadDialog = dialog;
+    }
+    return *app.w.loadDialog;
 }
 
 } // namespace
 
 void loadtosource_clicked(App& app) {
-    const std::optional<QString> path = chosenFile(loadDialog(app.w.window));
+    const std::optional<QString> path = chosenFile(loadDialog(app));
     if (!path)
         return;
     loadTextFile(*path, app.w.input);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,7 +19,7 @@ class QWidget;
 namespace velunio {
 
 // Every widget that a handler reads or changes, held by type. The window owns
-// them all; these pointers stay valid from start-up to exit.
+// them all; these pointers stay valid while the App lives.
 struct Widgets {
     QWidget* window = nullptr;
     QTabWidget* notebook = nullptr;
@@ -61,6 +62,9 @@ struct Widgets {
     QPlainTextEdit* stHelp = nullptr;
     QLabel* label39 = nullptr;
     QPushButton* button43 = nullptr; // About image, does nothing
+
+    // The open-file dialog of Load to source, made at its first use.
+    QFileDialog* loadDialog = nullptr;
 };
 
 // The point size of the two text areas at start.
@@ -80,7 +84,14 @@ struct State {
     int iDestFontSize = kTextAreaPoints;
 };
 
+// The program: its window, with every widget in it, and its state. The App
+// owns the window, which owns its widgets: they go with the App.
 struct App {
+    App() = default;
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
     Widgets w;
     State state;
 };

@@ -2,12 +2,12 @@
 #include "app/window_builder.h"
 
 #include "app/diagnostics.h"
+#include "app/localisation.h"
+#include "app/preference_handlers.h"
 #include "app/text_area.h"
 #include "app/text_commands.h"
+#include "app/translate_handlers.h"
 #include "lang/codes.h"
-#include "lang/localisation.h"
-#include "prefs/preferences.h"
-#include "service/translate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -328,11 +328,8 @@ bool buildWindow(App& app) {
     createWindow(app);
     createNotebook(app);
     Images images;
-    if (!loadImages(images)) {
-        delete app.w.window;
-        app.w = Widgets{};
-        return false;
-    }
+    if (!loadImages(images))
+        return false; // the App takes the unfinished window with it
     createLeftColumn(app);
     createRightColumn(app, images);
     createHelpPage(app);

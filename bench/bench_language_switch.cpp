@@ -2,9 +2,9 @@
 // Time to put the shown window into another interface language: the call
 // itself, and the call with the repaint that follows it, over many rounds
 // through all six languages.
+#include "app/localisation.h"
 #include "bench_support.h"
 #include "lang/codes.h"
-#include "lang/localisation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,6 +39,5 @@ int main(int argc, char** argv) {
                 "the repaint; slowest %.2f ms with the repaint\n",
                 callMs.size(), median(callMs), median(shownMs),
                 *std::max_element(shownMs.begin(), shownMs.end()));
-    delete app.w.window;
     return 0;
 }

@@ -13,7 +13,5 @@ int main(int argc, char** argv) {
         return 1;
     app.w.window->show();
     quitWhenIdle(app.w.window);
-    const int status = QApplication::exec();
-    delete app.w.window;
-    return status;
+    return QApplication::exec();
 }

@@ -186,6 +186,5 @@ int main(int argc, char** argv) {
                 medianOf(saveFloor, &Timing::peakMib), medianOf(save, &Timing::peakMib),
                 median(syncedWriteMs), memory.freshMsPerMib, memory.rewriteMsPerMib,
                 load.front().ms, loadFloor.front().ms, rounds);
-    delete app.w.window;
     return 0;
 }

@@ -11,8 +11,8 @@
 // REPLY holds the bytes the server answers, which the translation area must
 // show afterwards. Prints its figures as one line of JSON.
 #include "app/text_area.h"
+#include "app/translate_handlers.h"
 #include "bench_support.h"
-#include "service/translate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,9 +112,6 @@ int main(int argc, char** argv) {
     }
     App app;
     showWindow(app);
-    const int status = isOverhead
-                           ? overhead(app, args[2].toInt(), QString::fromUtf8(fileBytes(args[3])))
-                           : large(app, args[2], args[3]);
-    delete app.w.window;
-    return status;
+    return isOverhead ? overhead(app, args[2].toInt(), QString::fromUtf8(fileBytes(args[3])))
+                      : large(app, args[2], args[3]);
 }

@@ -5,12 +5,13 @@
 // and secret-tool's entry and ours would then stand side by side.
 #include "prefs/credential_store.h"
 
+#include "text/utf8.h"
+
 #include "service/blocking_wait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QEventLoop>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <libsecret/secret.h>
@@ -240,14 +241,14 @@ class Conversation {
 
 } // namespace
 
-StoredKey lookupMarketplaceKey(std::chrono::milliseconds timeLimit) {
+Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds timeLimit) {
     if (!glibRunsEvents())
-        return {KeyLookup::Failed, {}, noGlibLoop()};
+        return Failure{noGlibLoop()};
     Conversation conversation(timeLimit);
     QString error;
     const ServicePtr service = openService(conversation, &error);
     if (!service)
-        return {KeyLookup::Failed, {}, error};
+        return Failure{error};
 
     // With no schema, entries with more attributes than ours match too.
     const TablePtr attributes = entryAttributes();
@@ -258,45 +259,37 @@ StoredKey lookupMarketplaceKey(std::chrono::milliseconds timeLimit) {
     const ValuePtr value(
         result ? secret_service_lookup_finish(service.get(), result.get(), &failure) : nullptr);
     if (!result || failure)
-        return {KeyLookup::Failed,
-                {},
-                conversation.describe(QStringLiteral("cannot read the key from the Secret Service"),
-                                      failure)};
+        return Failure{conversation.describe(
+            QStringLiteral("cannot read the key from the Secret Service"), failure)};
     if (!value)
-        return {KeyLookup::Absent, {}, {}};
+        return std::optional<QString>();
 
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString key = utf8.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
-    if (utf8.hasError())
-        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-8 text")};
-    return {KeyLookup::Found, std::move(key), {}};
+    std::optional<QString> key = strictUtf8(QByteArrayView(bytes, static_cast<qsizetype>(length)));
+    if (!key)
+        return Failure{QStringLiteral("the stored key is not UTF-8 text")};
+    return key;
 }
 
-bool storeMarketplaceKey(const QString& key, QString* error, std::chrono::milliseconds timeLimit) {
-    QString problem;
-    const auto report = [&](bool stored) {
-        if (error)
-            *error = problem;
-        return stored;
-    };
-    if (!glibRunsEvents()) {
-        problem = noGlibLoop();
-        return report(false);
-    }
+Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds timeLimit) {
+    if (!glibRunsEvents())
+        return Failure{noGlibLoop()};
     Conversation conversation(timeLimit);
+    QString problem;
     const ServicePtr service = openService(conversation, &problem);
     if (!service)
-        return report(false);
+        return Failure{problem};
 
     const QByteArray utf8 = key.toUtf8();
     const ValuePtr value(secret_value_new(utf8.constData(), utf8.size(), "text/plain"));
     const ItemPtr entry = createEntry(conversation, service.get(), value.get(), &problem);
     if (!entry)
-        return report(false);
+        return Failure{problem};
     problem = removeOtherEntries(conversation, service.get(), entry.get());
-    return report(true);
+    if (problem.isEmpty())
+        return KeyStored{};
+    return KeyStored{Failure{problem}};
 }
 
 } // namespace velunio

@@ -5,8 +5,9 @@
 // time limit to bound.
 #include "prefs/credential_store.h"
 
+#include "text/utf8.h"
+
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <memory>
 #include <type_traits>
@@ -48,7 +49,7 @@ template <typename Ref> using Owned = std::unique_ptr<std::remove_pointer_t<Ref>
 
 } // namespace
 
-StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
+Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
     const auto query = entryQuery();
     CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
     CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
@@ -56,22 +57,19 @@ StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
     const OSStatus status = SecItemCopyMatching(query.get(), &found);
     const Owned<CFTypeRef> owned(found);
     if (status == errSecItemNotFound)
-        return {KeyLookup::Absent, {}, {}};
+        return std::optional<QString>();
     if (status != errSecSuccess)
-        return {KeyLookup::Failed,
-                {},
-                keychainError(QStringLiteral("cannot read the key from the Keychain"), status)};
+        return Failure{
+            keychainError(QStringLiteral("cannot read the key from the Keychain"), status)};
 
     const QByteArray bytes = QByteArray::fromCFData(static_cast<CFDataRef>(found));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString key = utf8.decode(bytes);
-    if (utf8.hasError())
-        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-8 text")};
-    return {KeyLookup::Found, std::move(key), {}};
+    std::optional<QString> key = strictUtf8(bytes);
+    if (!key)
+        return Failure{QStringLiteral("the stored key is not UTF-8 text")};
+    return key;
 }
 
-bool storeMarketplaceKey(const QString& key, QString* error,
-                         std::chrono::milliseconds /*timeLimit*/) {
+Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds /*timeLimit*/) {
     const Owned<CFDataRef> data(key.toUtf8().toCFData());
     const auto query = entryQuery();
     const auto change = newDictionary();
@@ -81,14 +79,10 @@ bool storeMarketplaceKey(const QString& key, QString* error,
         CFDictionarySetValue(query.get(), kSecValueData, data.get());
         status = SecItemAdd(query.get(), nullptr);
     }
-    if (status != errSecSuccess) {
-        if (error)
-            *error = keychainError(QStringLiteral("cannot store the key in the Keychain"), status);
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    if (status != errSecSuccess)
+        return Failure{
+            keychainError(QStringLiteral("cannot store the key in the Keychain"), status)};
+    return KeyStored{};
 }
 
 } // namespace velunio

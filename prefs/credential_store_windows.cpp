@@ -26,33 +26,30 @@ namespace {
 
 } // namespace
 
-StoredKey lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
+Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
     const std::wstring target = wide(kCredentialService);
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
         const DWORD code = GetLastError();
         if (code == ERROR_NOT_FOUND)
-            return {KeyLookup::Absent, {}, {}};
-        return {
-            KeyLookup::Failed,
-            {},
+            return std::optional<QString>();
+        return Failure{
             systemError(QStringLiteral("cannot read the key from the Credential Manager"), code)};
     }
     const DWORD size = credential->CredentialBlobSize;
     if (size % sizeof(char16_t) != 0) {
         CredFree(credential);
-        return {KeyLookup::Failed, {}, QStringLiteral("the stored key is not UTF-16 text")};
+        return Failure{QStringLiteral("the stored key is not UTF-16 text")};
     }
     // The blob need not be aligned for char16_t, hence the copy.
     QString key(static_cast<qsizetype>(size / sizeof(char16_t)), Qt::Uninitialized);
     if (size != 0)
         std::memcpy(key.data(), credential->CredentialBlob, size);
     CredFree(credential);
-    return {KeyLookup::Found, key, {}};
+    return std::optional<QString>(std::move(key));
 }
 
-bool storeMarketplaceKey(const QString& key, QString* error,
-                         std::chrono::milliseconds /*timeLimit*/) {
+Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds /*timeLimit*/) {
     std::wstring target = wide(kCredentialService);
     std::wstring user = wide(kCredentialAccount);
     CREDENTIALW credential{};
@@ -65,14 +62,10 @@ bool storeMarketplaceKey(const QString& key, QString* error,
     // Writing a credential of the same target and type replaces it.
     if (!CredWriteW(&credential, 0)) {
         const DWORD code = GetLastError();
-        if (error)
-            *error =
-                systemError(QStringLiteral("cannot store the key in the Credential Manager"), code);
-        return false;
+        return Failure{
+            systemError(QStringLiteral("cannot store the key in the Credential Manager"), code)};
     }
-    if (error)
-        error->clear();
-    return true;
+    return KeyStored{};
 }
 
 } // namespace velunio

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/preferences_file.h"
 
+#include "text/utf8.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <utility>
@@ -247,21 +248,20 @@ class Expander {
     QString error_;
 };
 
-[[nodiscard]] PreferencesReading invalid(const QString& why) {
-    return {std::nullopt, why};
+[[nodiscard]] Failure invalid(const QString& why) {
+    return Failure{why};
 }
 
 } // namespace
 
-PreferencesReading readPreferences(QByteArrayView fileBytes) {
+Result<PreferenceValues> readPreferences(QByteArrayView fileBytes) {
     if (fileBytes.startsWith("\xEF\xBB\xBF"))
         return invalid(QStringLiteral("the file begins with a byte-order mark"));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(fileBytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = strictUtf8(fileBytes);
+    if (!text)
         return invalid(QStringLiteral("the file is not UTF-8 text"));
 
-    const ParsedFile parsed = parseFile(text);
+    const ParsedFile parsed = parseFile(*text);
     if (!parsed.error.isEmpty())
         return invalid(parsed.error);
 
@@ -285,7 +285,7 @@ PreferencesReading readPreferences(QByteArrayView fileBytes) {
         !read(kTargetLanguageKey, values.targetLanguage) ||
         !read(kRapidapiKeyKey, values.rapidapiKey))
         return invalid(error);
-    return {std::move(values), {}};
+    return values;
 }
 
 QByteArray writePreferences(const PreferencesToWrite& values, QByteArrayView lineEnd) {

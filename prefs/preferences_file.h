@@ -3,6 +3,7 @@
 // values the program uses, and writing them back in the program's layout.
 #pragma once
 
+#include "base/result.h"
 #include "lang/codes.h"
 
 #include <QByteArray>
@@ -36,14 +37,6 @@ struct PreferenceValues {
     std::optional<QString> interfaceLanguage, writingMode, targetLanguage, rapidapiKey;
 };
 
-// Either values, or no values and an error that says why the file is not
-// valid. The error names lines and keys but never quotes the file's text,
-// which may hold the marketplace key.
-struct PreferencesReading {
-    std::optional<PreferenceValues> values;
-    QString error;
-};
-
 // Reads the values of section DEFAULT from the whole file.
 //
 // Lines end with LF, CRLF or a lone CR. Blanks are spaces and tabs; a tab is
@@ -62,7 +55,9 @@ struct PreferencesReading {
 // them a key line with no key name); a value read that holds any other
 // percent sign, refers to a key missing from DEFAULT, refers to itself
 // through a chain, refers deeper than 10, or expands past a sane size.
-[[nodiscard]] PreferencesReading readPreferences(QByteArrayView fileBytes);
+// A failure's message names lines and keys but never quotes the file's text,
+// which may hold the marketplace key.
+[[nodiscard]] Result<PreferenceValues> readPreferences(QByteArrayView fileBytes);
 
 // SourceLanguage is always "FRE" and is therefore not among these.
 struct PreferencesToWrite {

@@ -2,6 +2,8 @@
 // Where the preferences file lives, and reading and replacing it whole.
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,18 +16,13 @@ namespace velunio {
 // folder (~/.config on Linux). Empty when neither folder is known.
 [[nodiscard]] QString preferencesFilePath();
 
-// nullopt when the file is missing or cannot be read; the error says which.
-struct FileRead {
-    std::optional<QByteArray> bytes;
-    QString error;
-};
-
-[[nodiscard]] FileRead readPreferencesFile(const QString& path);
+// The file's bytes, or none when there is no file at `path`; fails when a
+// file there cannot be read.
+[[nodiscard]] Result<std::optional<QByteArray>> readPreferencesFile(const QString& path);
 
 // Creates the missing folders, then replaces the file in one step, so that a
 // write failing part-way leaves any earlier file whole. On failure nothing
-// has changed and `error`, when given, says why.
-[[nodiscard]] bool writePreferencesFile(const QString& path, const QByteArray& bytes,
-                                        QString* error);
+// has changed.
+[[nodiscard]] Status writePreferencesFile(const QString& path, const QByteArray& bytes);
 
 } // namespace velunio

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/environment_proxy.h"
 
-#include "app/diagnostics.h"
-
 #include <QNetworkProxyQuery>
 #include <QRegularExpression>
 
@@ -161,7 +159,7 @@ QList<QNetworkProxy> EnvironmentProxyFactory::queryProxy(const QNetworkProxyQuer
     case ProxyChoice::Proxy:
         return {choice.proxy};
     case ProxyChoice::Unusable:
-        printDiagnostic(choice.problem);
+        // The request then fails on the proxy, which is named in its failure.
         return {unusableProxy()};
     }
     return {};

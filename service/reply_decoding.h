@@ -2,7 +2,7 @@
 // From the bytes of a reply (or of a file) to text.
 #pragma once
 
-#include "service/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,10 +11,6 @@
 #include <optional>
 
 namespace velunio {
-
-// The character set that `bytes` are most likely in, by uchardet; plain
-// ASCII counts as "UTF-8". None when nothing fits, and for empty bytes.
-[[nodiscard]] std::optional<QByteArray> detectCharset(QByteArrayView bytes);
 
 // The value of the "charset" parameter of a Content-Type value, without the
 // quotes around it; none when the parameter is absent.

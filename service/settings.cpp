@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/settings.h"
 
-#include "app/diagnostics.h"
 #include "settings_defaults.h"
 
 #include <limits>
@@ -23,6 +22,7 @@ ServiceSettings builtInServiceSettings() {
         .sRapidapiClientKey = QString::fromUtf8(defaults::rapidapiClientKey),
         .caBundle = QString::fromUtf8(defaults::caBundle),
         .timeoutSeconds = defaults::timeoutSeconds,
+        .problems = {},
     };
 }
 
@@ -47,10 +47,11 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
         if (ok && seconds > 0 && seconds <= kMaxTimeoutSeconds)
             settings.timeoutSeconds = seconds;
         else
-            printDiagnostic(QStringLiteral("VELUNIO_TIMEOUT_SECONDS is not a whole number of "
-                                           "seconds from 1 to %1; keeping %2")
-                                .arg(kMaxTimeoutSeconds)
-                                .arg(settings.timeoutSeconds));
+            settings.problems.push_back(
+                Failure{QStringLiteral("VELUNIO_TIMEOUT_SECONDS is not a whole number of "
+                                       "seconds from 1 to %1; keeping %2")
+                            .arg(kMaxTimeoutSeconds)
+                            .arg(settings.timeoutSeconds)});
     }
     return settings;
 }

@@ -4,8 +4,12 @@
 // read again for each request.
 #pragma once
 
+#include "base/result.h"
+
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <vector>
 
 namespace velunio {
 
@@ -18,6 +22,9 @@ struct ServiceSettings {
     QString caBundle;
     // How long one request may go without any data moving.
     int timeoutSeconds = 0;
+    // Variables that were set to values that cannot serve, each left at its
+    // default.
+    std::vector<Failure> problems;
 };
 
 // The defaults this installation was built with.
@@ -26,8 +33,8 @@ struct ServiceSettings {
 // The built-in defaults, each replaced by its variable in `environment` when
 // that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
 // VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE and
-// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days; another value is named
-// on standard error and the default kept).
+// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days; another value
+// keeps the default and is named in `problems`).
 [[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
 
 // serviceSettingsFrom() over the process's environment.

@@ -5,7 +5,7 @@
 
 using namespace velunio;
 
-class CodesTest : public QObject {
+class TestCodes : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -68,5 +68,5 @@ class CodesTest : public QObject {
     }
 };
 
-QTEST_APPLESS_MAIN(CodesTest)
+QTEST_APPLESS_MAIN(TestCodes)
 #include "tst_codes.moc"

@@ -5,7 +5,9 @@
 // program must find theirs.
 #include "prefs/credential_store.h"
 
-#include <QApplication>
+#include "tests/support/keyring_guard.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using velunio::KeyLookup;
+using velunio::Failure;
+using velunio::KeyStored;
+using velunio::Result;
+using LookedUp = Result<std::optional<QString>>;
 
 namespace {
 
@@ -33,16 +38,21 @@ constexpr char kReport[] = "report: ";
 
 const QStringList kEntryAttributes = {u"service"_s, u"Velunio"_s, u"username"_s, u"RapidapiKey"_s};
 
-[[nodiscard]] QString statusName(KeyLookup status) {
-    switch (status) {
-    case KeyLookup::Found:
-        return u"found"_s;
-    case KeyLookup::Absent:
-        return u"absent"_s;
-    case KeyLookup::Failed:
+[[nodiscard]] QString statusName(const LookedUp& found) {
+    if (!found)
         return u"failed"_s;
-    }
-    return u"?"_s;
+    return *found ? u"found"_s : u"absent"_s;
+}
+
+[[nodiscard]] QString errorOf(const LookedUp& found) {
+    return found ? QString() : found.message();
+}
+
+// What a store said: empty when it stored and left nothing behind.
+[[nodiscard]] QString errorOf(const Result<KeyStored>& stored) {
+    if (!stored)
+        return stored.message();
+    return stored->olderEntryKept ? stored->olderEntryKept->message : QString();
 }
 
 struct ProcessRun {
@@ -121,10 +131,9 @@ void verifyOneEntry() {
     QVERIFY2(found.count == 1 && found.attributes == 2 && !found.schema, found.listing.constData());
 }
 
-void verifyLookup(const velunio::StoredKey& found, const QString& key) {
-    QCOMPARE(statusName(found.status), statusName(KeyLookup::Found));
-    QCOMPARE(found.key, key);
-    QVERIFY(found.error.isEmpty());
+void verifyLookup(const LookedUp& found, const QString& key) {
+    QCOMPARE(statusName(found), u"found"_s);
+    QCOMPARE(**found, key);
 }
 
 [[nodiscard]] QString childKey() {
@@ -140,14 +149,14 @@ void verifyLookup(const velunio::StoredKey& found, const QString& key) {
 int childMain(const QByteArray& mode) {
     QTextStream out(stdout);
     const auto lookup = [&](std::chrono::milliseconds timeLimit) {
-        const velunio::StoredKey found = velunio::lookupMarketplaceKey(timeLimit);
-        out << kReport << "lookup " << statusName(found.status) << ": " << found.error << '\n';
-        return found;
+        const LookedUp found = velunio::lookupMarketplaceKey(timeLimit);
+        out << kReport << "lookup " << statusName(found) << ": " << errorOf(found) << '\n';
+        return found && *found ? **found : QString();
     };
     const auto store = [&](std::chrono::milliseconds timeLimit) {
-        QString error;
-        const bool stored = velunio::storeMarketplaceKey(childKey(), &error, timeLimit);
-        out << kReport << "store " << (stored ? "done" : "failed") << ": " << error << '\n';
+        const Result<KeyStored> stored = velunio::storeMarketplaceKey(childKey(), timeLimit);
+        out << kReport << "store " << (stored ? "done" : "failed") << ": " << errorOf(stored)
+            << '\n';
     };
 
     if (mode.startsWith("locked ")) {
@@ -173,7 +182,7 @@ int childMain(const QByteArray& mode) {
         QCoreApplication::exit(0);
     lookup(velunio::kCredentialStoreTimeLimit);
     store(velunio::kCredentialStoreTimeLimit);
-    const bool same = lookup(velunio::kCredentialStoreTimeLimit).key == childKey();
+    const bool same = lookup(velunio::kCredentialStoreTimeLimit) == childKey();
     out << kReport << "same key " << (same ? "yes" : "no") << '\n';
     return 0;
 }
@@ -218,10 +227,7 @@ class TestCredentialStore : public QObject {
 void TestCredentialStore::initTestCase() {
     // The private keyring of a test run lives in a scratch runtime folder; a
     // desktop's lives elsewhere, and it is not ours to touch.
-    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (!runtime.startsWith(QDir::tempPath() + u'/') ||
-        !QFileInfo::exists(runtime + u"/keyring/control"_s))
-        QSKIP("needs the private keyring of scripts/run-tests.sh");
+    VELUNIO_REQUIRE_PRIVATE_KEYRING();
     QVERIFY2(!QStandardPaths::findExecutable(u"secret-tool"_s).isEmpty(),
              "secret-tool (libsecret-tools) is missing");
 }
@@ -233,10 +239,8 @@ void TestCredentialStore::init() {
 }
 
 void TestCredentialStore::emptyStoreHasNoKey() {
-    const velunio::StoredKey found = velunio::lookupMarketplaceKey();
-    QCOMPARE(statusName(found.status), statusName(KeyLookup::Absent));
-    QVERIFY(found.key.isEmpty());
-    QVERIFY(found.error.isEmpty());
+    const LookedUp found = velunio::lookupMarketplaceKey();
+    QCOMPARE(statusName(found), u"absent"_s);
 }
 
 void TestCredentialStore::storedKeyIsReadBySecretTool_data() {
@@ -249,9 +253,8 @@ void TestCredentialStore::storedKeyIsReadBySecretTool_data() {
 
 void TestCredentialStore::storedKeyIsReadBySecretTool() {
     QFETCH(QString, key);
-    QString error = u"not emptied"_s;
-    QVERIFY2(velunio::storeMarketplaceKey(key, &error), qPrintable(error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(key);
+    QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
 
     const ProcessRun tool = toolLookup();
     QCOMPARE(tool.exitCode, 0);
@@ -274,9 +277,8 @@ void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced() {
     QVERIFY(toolStore(toolKey));
     verifyLookup(velunio::lookupMarketplaceKey(), QString::fromUtf8(toolKey));
 
-    QString error;
-    QVERIFY2(velunio::storeMarketplaceKey(ourKey, &error), qPrintable(error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(ourKey);
+    QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, ourKey.toUtf8());
     verifyLookup(velunio::lookupMarketplaceKey(), ourKey);
@@ -284,7 +286,7 @@ void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced() {
 
 void TestCredentialStore::storeReplacesTheKey() {
     for (const QString& key : {u"first"_s, u"second"_s, u""_s, u"third"_s}) {
-        QVERIFY(velunio::storeMarketplaceKey(key, nullptr));
+        QVERIFY(velunio::storeMarketplaceKey(key).ok());
         verifyOneEntry();
         verifyLookup(velunio::lookupMarketplaceKey(), key);
     }
@@ -295,11 +297,10 @@ void TestCredentialStore::olderEntriesWithMoreAttributesAreRemoved() {
     QVERIFY(toolStore("old", {u"application"_s, u"elsewhere"_s}));
     QCOMPARE(entries().count, 2);
     // Entries with more attributes still answer to ours.
-    QCOMPARE(statusName(velunio::lookupMarketplaceKey().status), statusName(KeyLookup::Found));
+    QCOMPARE(statusName(velunio::lookupMarketplaceKey()), u"found"_s);
 
-    QString error;
-    QVERIFY2(velunio::storeMarketplaceKey(u"new"_s, &error), qPrintable(error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(u"new"_s);
+    QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, "new"_ba);
     verifyLookup(velunio::lookupMarketplaceKey(), u"new"_s);
@@ -400,7 +401,7 @@ void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit() {
 }
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     if (const QByteArray mode = qgetenv(kChildMode); !mode.isEmpty())
         return childMain(mode);
     TestCredentialStore test;

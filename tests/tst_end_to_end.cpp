@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: from the folder that holds its images,
 // on a real X server.
-#include "support/x11_window.h"
+#include "tests/support/x11_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 
 using namespace velunio::test;
 
-class EndToEndTest : public QObject {
+class TestEndToEnd : public QObject {
     Q_OBJECT
 
     QTemporaryDir home;
@@ -71,5 +71,5 @@ class EndToEndTest : public QObject {
     }
 };
 
-QTEST_MAIN(EndToEndTest)
+QTEST_MAIN(TestEndToEnd)
 #include "tst_end_to_end.moc"

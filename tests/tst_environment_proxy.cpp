@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/environment_proxy.h"
 
-#include "tests/support/stderr_capture.h"
-
 #include <QNetworkProxyQuery>
 #include <QTest>
 
@@ -282,15 +280,11 @@ void TestEnvironmentProxy::factoryReadsProcessEnvironment() {
 void TestEnvironmentProxy::factoryFailsOnUnusableProxy() {
     EnvironmentProxyFactory factory;
     qputenv("https_proxy", "https://user:secret@proxy.lan:443");
-    test::StderrCapture stderrCapture;
     const QList<QNetworkProxy> answer =
         factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.org/"))));
-    const QString said = stderrCapture.take();
     // Not an empty list: Qt would go direct on that.
     QCOMPARE(answer.size(), 1);
     QCOMPARE(answer.first().capabilities(), QNetworkProxy::Capabilities());
-    QVERIFY2(said.contains(u"https_proxy"), qPrintable(said));
-    QVERIFY2(!said.contains(u"secret"), qPrintable(said));
 }
 
 void TestEnvironmentProxy::factoryLeavesUnsetToSystem() {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Putting the real window into each interface language.
+#include "app/localisation.h"
 #include "app/text_area.h"
 #include "lang/interface_text.h"
-#include "lang/localisation.h"
-#include "support/test_window.h"
+#include "tests/support/test_window.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,7 +28,7 @@ const char* const kDisclaimerHeadings[] = {
 
 } // namespace
 
-class LocalisationTest : public QObject {
+class TestLocalisation : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestWindow> window;
@@ -175,5 +175,5 @@ class LocalisationTest : public QObject {
     }
 };
 
-QTEST_MAIN(LocalisationTest)
+QTEST_MAIN(TestLocalisation)
 #include "tst_localisation.moc"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Initialize, Save preferences and Register API key on the real window, with
 // a preferences folder of the test's own and the session's private keyring.
+#include "app/localisation.h"
+#include "app/preference_handlers.h"
 #include "app/window.h"
 #include "lang/interface_text.h"
-#include "lang/localisation.h"
 #include "prefs/credential_store.h"
-#include "prefs/preferences.h"
-#include "support/test_window.h"
+#include "tests/support/keyring_guard.h"
+#include "tests/support/test_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,7 +24,7 @@
 using namespace velunio;
 using velunio::test::TestWindow;
 
-class PreferencesTest : public QObject {
+class TestPreferences : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> appData;
@@ -45,13 +46,19 @@ class PreferencesTest : public QObject {
     static void clearStore() {
         QProcess::execute(QStringLiteral("secret-tool"),
                           {"clear", "service", "Velunio", "username", "RapidapiKey"});
-        QCOMPARE(lookupMarketplaceKey().status, KeyLookup::Absent);
+        QCOMPARE(inStore(), std::nullopt);
     }
     static void putInStore(const QString& key) {
-        QString error;
-        QVERIFY2(storeMarketplaceKey(key, &error), qPrintable(error));
+        const Result<KeyStored> stored = storeMarketplaceKey(key);
+        QVERIFY2(stored.ok(), qPrintable(stored.ok() ? QString() : stored.message()));
     }
-    [[nodiscard]] static StoredKey inStore() { return lookupMarketplaceKey(); }
+    // The stored key; none when the store has none or cannot be asked.
+    [[nodiscard]] static std::optional<QString> inStore() {
+        const Result<std::optional<QString>> found = lookupMarketplaceKey();
+        if (!found)
+            qWarning("%s", qPrintable(found.message()));
+        return found ? *found : std::nullopt;
+    }
 
     // A new window, as at the next start of the program.
     void restart() {
@@ -61,6 +68,7 @@ class PreferencesTest : public QObject {
     }
 
   private Q_SLOTS:
+    void initTestCase() { VELUNIO_REQUIRE_PRIVATE_KEYRING(); }
     void init() {
         appData = std::make_unique<QTemporaryDir>();
         qputenv("LOCALAPPDATA", appData->path().toUtf8());
@@ -145,9 +153,7 @@ class PreferencesTest : public QObject {
         restart();
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("old-file-key"));
         QTest::mouseClick(window->w.button88, Qt::LeftButton);
-        const StoredKey stored = inStore();
-        QCOMPARE(stored.status, KeyLookup::Found);
-        QCOMPARE(stored.key, QStringLiteral("old-file-key"));
+        QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("old-file-key")));
         QVERIFY(!fileBytes().contains("old-file-key"));
         QVERIFY(!fileBytes().toLower().contains("rapidapikey"));
     }
@@ -169,7 +175,7 @@ class PreferencesTest : public QObject {
         QTest::keyClicks(window->w.entry2, QStringLiteral(" new key "));
         QTest::mouseClick(window->w.button82, Qt::LeftButton);
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral(" new key "));
-        QCOMPARE(inStore().key, QStringLiteral(" new key "));
+        QCOMPARE(inStore(), std::optional<QString>(QStringLiteral(" new key ")));
         QCOMPARE(window->w.entry2->text(), QStringLiteral(" new key "));
         QVERIFY(QFile::exists(filePath()));
     }
@@ -179,9 +185,7 @@ class PreferencesTest : public QObject {
         restart();
         QTest::mouseClick(window->w.button82, Qt::LeftButton);
         QVERIFY(window->app.state.sRapidapiKey.isEmpty());
-        const StoredKey stored = inStore();
-        QCOMPARE(stored.status, KeyLookup::Found);
-        QVERIFY(stored.key.isEmpty());
+        QCOMPARE(inStore(), std::optional<QString>(QString()));
         restart();
         QVERIFY(window->app.state.sRapidapiKey.isEmpty());
     }
@@ -191,7 +195,7 @@ class PreferencesTest : public QObject {
         restart();
         QTest::keyClicks(window->w.entry2, QStringLiteral("typed"));
         QTest::mouseClick(window->w.button88, Qt::LeftButton);
-        QCOMPARE(inStore().key, QStringLiteral("in-force"));
+        QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("in-force")));
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("in-force"));
         QCOMPARE(window->w.entry2->text(), QStringLiteral("typed"));
     }
@@ -271,10 +275,10 @@ class PreferencesTest : public QObject {
         QTest::mouseClick(window->w.button82, Qt::LeftButton);
         // The key just taken from the entry stays in force for this run.
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("k2"));
-        QCOMPARE(inStore().key, QStringLiteral("k1"));
+        QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("k1")));
         QVERIFY(!QFile::exists(blocker.fileName() + QStringLiteral("/Velunio/trad.config")));
     }
 };
 
-QTEST_MAIN(PreferencesTest)
+QTEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"

@@ -312,14 +312,12 @@ void TestPreferencesFile::readsValidFiles() {
     QFETCH(QByteArray, file);
     QFETCH(PreferenceValues, expected);
 
-    const velunio::PreferencesReading reading = velunio::readPreferences(file);
-    QVERIFY2(reading.values.has_value(), qPrintable(reading.error));
-    QVERIFY(reading.error.isEmpty());
-    compareOptional(reading.values->interfaceLanguage, expected.interfaceLanguage,
-                    "InterfaceLanguage");
-    compareOptional(reading.values->writingMode, expected.writingMode, "WritingMode");
-    compareOptional(reading.values->targetLanguage, expected.targetLanguage, "TargetLanguage");
-    compareOptional(reading.values->rapidapiKey, expected.rapidapiKey, "RapidapiKey");
+    const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(file);
+    QVERIFY2(reading.ok(), qPrintable(reading.ok() ? QString() : reading.message()));
+    compareOptional(reading->interfaceLanguage, expected.interfaceLanguage, "InterfaceLanguage");
+    compareOptional(reading->writingMode, expected.writingMode, "WritingMode");
+    compareOptional(reading->targetLanguage, expected.targetLanguage, "TargetLanguage");
+    compareOptional(reading->rapidapiKey, expected.rapidapiKey, "RapidapiKey");
 }
 
 void TestPreferencesFile::rejectsInvalidFiles_data() {
@@ -424,9 +422,9 @@ void TestPreferencesFile::rejectsInvalidFiles() {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
 
-    const velunio::PreferencesReading reading = velunio::readPreferences(file);
-    QVERIFY(!reading.values.has_value());
-    QVERIFY2(reading.error.contains(reason), qPrintable(reading.error));
+    const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(file);
+    QVERIFY(!reading.ok());
+    QVERIFY2(reading.message().contains(reason), qPrintable(reading.message()));
 }
 
 void TestPreferencesFile::errorsNeverQuoteTheFile() {
@@ -439,10 +437,11 @@ void TestPreferencesFile::errorsNeverQuoteTheFile() {
         "[" + secret + "]\n[" + secret + "]\n",
     };
     for (const QByteArray& file : files) {
-        const velunio::PreferencesReading reading = velunio::readPreferences(file);
-        QVERIFY(!reading.values.has_value());
-        QVERIFY(!reading.error.isEmpty());
-        QVERIFY2(!reading.error.contains(QLatin1StringView(secret)), qPrintable(reading.error));
+        const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(file);
+        QVERIFY(!reading.ok());
+        QVERIFY(!reading.message().isEmpty());
+        QVERIFY2(!reading.message().contains(QLatin1StringView(secret)),
+                 qPrintable(reading.message()));
     }
 }
 
@@ -456,8 +455,8 @@ void TestPreferencesFile::readsAnyBytesWithoutCrashing() {
         const int length = random.bounded(1, 120);
         for (int i = 0; i < length; ++i)
             file += alphabet.at(random.bounded(alphabet.size()));
-        const velunio::PreferencesReading reading = velunio::readPreferences(file);
-        QVERIFY2(reading.values.has_value() != !reading.error.isEmpty(), file.constData());
+        const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(file);
+        QVERIFY2(reading.ok() || !reading.message().isEmpty(), file.constData());
     }
 }
 
@@ -539,13 +538,13 @@ void TestPreferencesFile::readsBackWhatItWrites() {
     QFETCH(QString, targetLanguage);
 
     for (const QByteArray& lineEnd : {"\n"_ba, "\r\n"_ba}) {
-        const velunio::PreferencesReading reading = velunio::readPreferences(
+        const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(
             velunio::writePreferences({interfaceLanguage, writingMode, targetLanguage}, lineEnd));
-        QVERIFY2(reading.values.has_value(), qPrintable(reading.error));
-        compareOptional(reading.values->interfaceLanguage, interfaceLanguage, "InterfaceLanguage");
-        compareOptional(reading.values->writingMode, writingMode, "WritingMode");
-        compareOptional(reading.values->targetLanguage, targetLanguage, "TargetLanguage");
-        compareOptional(reading.values->rapidapiKey, absent, "RapidapiKey");
+        QVERIFY2(reading.ok(), qPrintable(reading.ok() ? QString() : reading.message()));
+        compareOptional(reading->interfaceLanguage, interfaceLanguage, "InterfaceLanguage");
+        compareOptional(reading->writingMode, writingMode, "WritingMode");
+        compareOptional(reading->targetLanguage, targetLanguage, "TargetLanguage");
+        compareOptional(reading->rapidapiKey, absent, "RapidapiKey");
     }
 }
 
@@ -584,19 +583,20 @@ void TestPreferencesFile::readsTheFileWhole() {
     const QString path = folder.filePath(u"trad.config"_s);
     const QByteArray bytes = "\xEF\xBB\xBF[DEFAULT]\r\nx = \xFF\0y\n"_ba;
     QVERIFY(putFile(path, bytes));
-    const velunio::FileRead read = velunio::readPreferencesFile(path);
-    QVERIFY2(read.bytes.has_value(), qPrintable(read.error));
-    QCOMPARE(*read.bytes, bytes);
+    const auto read = velunio::readPreferencesFile(path);
+    QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.message()));
+    QCOMPARE(*read, std::optional<QByteArray>(bytes));
 }
 
 void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    for (const QString& path : {folder.filePath(u"Velunio/trad.config"_s), folder.path()}) {
-        const velunio::FileRead read = velunio::readPreferencesFile(path);
-        QVERIFY2(!read.bytes.has_value(), qPrintable(path));
-        QVERIFY(!read.error.isEmpty());
-    }
+    const auto missing = velunio::readPreferencesFile(folder.filePath(u"Velunio/trad.config"_s));
+    QVERIFY(missing.ok());
+    QCOMPARE(*missing, std::nullopt);
+    const auto unopenable = velunio::readPreferencesFile(folder.path());
+    QVERIFY(!unopenable.ok());
+    QVERIFY(unopenable.message().contains(folder.path()));
 }
 
 void TestPreferencesFile::writeCreatesMissingFolders() {
@@ -604,12 +604,10 @@ void TestPreferencesFile::writeCreatesMissingFolders() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"a/b/Velunio/trad.config"_s);
     const QByteArray bytes = velunio::writePreferences({u"ENG"_s, u"linked"_s, u"TAR"_s});
-    QString error;
-    QVERIFY2(velunio::writePreferencesFile(path, bytes, &error), qPrintable(error));
+    QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
     QCOMPARE(contentsOf(path), bytes);
     // An existing folder is no error.
-    QVERIFY2(velunio::writePreferencesFile(path, bytes, &error), qPrintable(error));
-    QVERIFY(velunio::writePreferencesFile(path, bytes, nullptr));
+    QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
 }
 
 void TestPreferencesFile::writeReplacesTheEarlierFile() {
@@ -619,8 +617,7 @@ void TestPreferencesFile::writeReplacesTheEarlierFile() {
     QVERIFY(QDir().mkpath(folder.filePath(u"Velunio"_s)));
     QVERIFY(putFile(path, QByteArray(4096, 'x') + "\nrapidapikey = old\n"));
     const QByteArray bytes = velunio::writePreferences({u"FRE"_s, u"separate"_s, u"CIS"_s});
-    QString error;
-    QVERIFY2(velunio::writePreferencesFile(path, bytes, &error), qPrintable(error));
+    QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
     QCOMPARE(contentsOf(path), bytes);
     QCOMPARE(QDir(folder.filePath(u"Velunio"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"trad.config"_s});
@@ -636,14 +633,13 @@ void TestPreferencesFile::writeFailingPartWayLeavesTheEarlierFileWhole() {
     QVERIFY(putFile(path, earlier));
 
     const QByteArray larger = QByteArray(256 * 1024, '#') + earlier;
-    bool written = true;
-    QString error;
+    std::optional<velunio::Status> written;
     {
         const FileSizeLimit limit(4096);
-        written = velunio::writePreferencesFile(path, larger, &error);
+        written = velunio::writePreferencesFile(path, larger);
     }
-    QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!written->ok());
+    QVERIFY(!written->message().isEmpty());
     QCOMPARE(contentsOf(path), earlier);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{u"trad.config"_s});
@@ -657,19 +653,19 @@ void TestPreferencesFile::writeThatCannotStartChangesNothing() {
     // The folder cannot be made: a file stands where it would go.
     const QString blocker = folder.filePath(u"Velunio"_s);
     QVERIFY(putFile(blocker, "not a folder"));
-    QString error;
-    QVERIFY(!velunio::writePreferencesFile(blocker + u"/trad.config"_s, bytes, &error));
-    QVERIFY(!error.isEmpty());
+    const velunio::Status noFolder =
+        velunio::writePreferencesFile(blocker + u"/trad.config"_s, bytes);
+    QVERIFY(!noFolder.ok());
+    QVERIFY(!noFolder.message().isEmpty());
     QCOMPARE(contentsOf(blocker), "not a folder"_ba);
 
     // The file cannot be opened: a folder stands where it would go.
     const QString occupied = folder.filePath(u"Other/trad.config"_s);
     QVERIFY(QDir().mkpath(occupied));
-    error.clear();
-    QVERIFY(!velunio::writePreferencesFile(occupied, bytes, &error));
-    QVERIFY(!error.isEmpty());
+    const velunio::Status noFile = velunio::writePreferencesFile(occupied, bytes);
+    QVERIFY(!noFile.ok());
+    QVERIFY(!noFile.message().isEmpty());
     QVERIFY(QFileInfo(occupied).isDir());
-    QVERIFY(!velunio::writePreferencesFile(occupied, bytes, nullptr));
 }
 
 QTEST_GUILESS_MAIN(TestPreferencesFile)

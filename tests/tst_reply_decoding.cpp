@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/reply_decoding.h"
+#include "text/charset_detection.h"
 
 #include "tests/support/joined_text.h"
 

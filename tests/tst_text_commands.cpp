@@ -2,9 +2,9 @@
 // The text area commands on the real window: real file dialogs answered as a
 // user answers them, the X server's clipboard, and the areas' type sizes.
 #include "app/text_area.h"
-#include "app/text_file.h"
-#include "support/stderr_capture.h"
-#include "support/test_window.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/test_window.h"
+#include "text/text_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -165,7 +165,7 @@ void settle() {
 
 } // namespace
 
-class TextCommandsTest : public QObject {
+class TestTextCommands : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestWindow> window;
@@ -690,5 +690,5 @@ class TextCommandsTest : public QObject {
     }
 };
 
-QTEST_MAIN(TextCommandsTest)
+QTEST_MAIN(TestTextCommands)
 #include "tst_text_commands.moc"

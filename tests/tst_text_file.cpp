@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text files in and out: encodings, byte-order marks and line ends.
-#include "app/text_file.h"
+#include "text/text_file.h"
 
 #include "tests/support/joined_text.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The translate buttons and Ctrl+S on the real window, against a local HTTPS
 // server; and the service settings they read at each click.
+#include "app/translate_handlers.h"
 #include "service/settings.h"
-#include "service/translate.h"
 
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
@@ -83,11 +83,6 @@ class TestTranslate : public QObject {
     void initTestCase();
     void cleanup();
 
-    void builtInSettings();
-    void settingsFromEnvironment_data();
-    void settingsFromEnvironment();
-    void refusesBadTimeout();
-
     void marketplaceRoute();
     void directRoute();
     void emptySourceIsStillSent();
@@ -112,86 +107,6 @@ void TestTranslate::initTestCase() {
 void TestTranslate::cleanup() {
     for (const char* name : kServiceVariables)
         qunsetenv(name);
-}
-
-void TestTranslate::builtInSettings() {
-    const ServiceSettings settings = builtInServiceSettings();
-    QCOMPARE(settings.sApiClientKey, QStringLiteral("#DESKTOP-318"));
-    QCOMPARE(settings.sRapidapiClientKey, QStringLiteral("#DSK-GATEWAYS"));
-    QCOMPARE(settings.caBundle, QStringLiteral("cacert.pem"));
-    QCOMPARE(settings.timeoutSeconds, 60);
-    QCOMPARE(QUrl(settings.sApiUrl).path(), QStringLiteral("/api/translate"));
-    QCOMPARE(QUrl(settings.sRapidapiUrl).scheme(), QStringLiteral("https"));
-    QCOMPARE(QUrl(settings.sRapidapiUrl).path(), QString());
-    // The shipped roots are where the working directory is expected to be.
-    QVERIFY(QFile::exists(settings.caBundle));
-}
-
-void TestTranslate::settingsFromEnvironment_data() {
-    QTest::addColumn<QString>("variable");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("direct URL") << "VELUNIO_API_URL"
-                                << "https://127.0.0.1:1/api/translate"
-                                << "sApiUrl";
-    QTest::newRow("direct client key") << "VELUNIO_API_CLIENT_KEY"
-                                       << "#OTHER-1"
-                                       << "sApiClientKey";
-    QTest::newRow("marketplace URL") << "VELUNIO_RAPIDAPI_URL"
-                                     << "https://127.0.0.1:2"
-                                     << "sRapidapiUrl";
-    QTest::newRow("marketplace client key") << "VELUNIO_RAPIDAPI_CLIENT_KEY"
-                                            << "#OTHER-2"
-                                            << "sRapidapiClientKey";
-    QTest::newRow("CA bundle") << "VELUNIO_CA_BUNDLE"
-                               << "/etc/velunio/roots.pem"
-                               << "caBundle";
-    QTest::newRow("time limit") << "VELUNIO_TIMEOUT_SECONDS"
-                                << "5"
-                                << "timeoutSeconds";
-    QTest::newRow("empty counts as unset") << "VELUNIO_API_CLIENT_KEY"
-                                           << ""
-                                           << "";
-}
-
-void TestTranslate::settingsFromEnvironment() {
-    QFETCH(QString, variable);
-    QFETCH(QString, value);
-    QFETCH(QString, field);
-    QProcessEnvironment environment;
-    environment.insert(variable, value);
-    const ServiceSettings built = builtInServiceSettings();
-    const ServiceSettings read = serviceSettingsFrom(environment);
-    const auto pick = [&field](const ServiceSettings& s, const QString& name) {
-        if (name == u"sApiUrl")
-            return s.sApiUrl;
-        if (name == u"sApiClientKey")
-            return s.sApiClientKey;
-        if (name == u"sRapidapiUrl")
-            return s.sRapidapiUrl;
-        if (name == u"sRapidapiClientKey")
-            return s.sRapidapiClientKey;
-        if (name == u"caBundle")
-            return s.caBundle;
-        return QString::number(s.timeoutSeconds);
-    };
-    for (const char* name : {"sApiUrl", "sApiClientKey", "sRapidapiUrl", "sRapidapiClientKey",
-                             "caBundle", "timeoutSeconds"}) {
-        const QString setting = QString::fromLatin1(name);
-        QCOMPARE(pick(read, setting), setting == field ? value : pick(built, setting));
-    }
-}
-
-void TestTranslate::refusesBadTimeout() {
-    for (const char* bad : {"0", "-3", "ten", "1.5", "99999999"}) {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("VELUNIO_TIMEOUT_SECONDS"), QString::fromLatin1(bad));
-        StderrCapture stderrCapture;
-        const int seconds = serviceSettingsFrom(environment).timeoutSeconds;
-        const QString said = stderrCapture.take();
-        QCOMPARE(seconds, 60);
-        QVERIFY2(said.contains(u"VELUNIO_TIMEOUT_SECONDS"), qPrintable(said));
-    }
 }
 
 void TestTranslate::marketplaceRoute() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, built by the program's own builder.
 #include "app/text_area.h"
-#include "support/test_window.h"
+#include "tests/support/test_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +21,7 @@
 using velunio::test::rightColumnWidgets;
 using velunio::test::TestWindow;
 
-class WindowTest : public QObject {
+class TestWindowBuilder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestWindow> window;
@@ -278,5 +278,5 @@ class WindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(WindowTest)
+QTEST_MAIN(TestWindowBuilder)
 #include "tst_window.moc"

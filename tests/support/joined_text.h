@@ -2,7 +2,7 @@
 // Decoded text put back together, to compare with what it should read.
 #pragma once
 
-#include "service/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <QString>
 

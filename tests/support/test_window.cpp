@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "test_window.h"
+#include "tests/support/test_window.h"
 
 #include "app/window_builder.h"
 
@@ -13,10 +13,6 @@ TestWindow::TestWindow() {
     built = buildWindow(app);
     if (built)
         connectHandlers(app);
-}
-
-TestWindow::~TestWindow() {
-    delete app.w.window;
 }
 
 QList<QWidget*> rightColumnWidgets(const Widgets& w) {

@@ -8,7 +8,6 @@ namespace velunio::test {
 
 struct TestWindow {
     TestWindow();
-    ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "x11_window.h"
+#include "tests/support/x11_window.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

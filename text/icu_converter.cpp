@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "service/icu_converter.h"
+#include "text/icu_converter.h"
 
 #include <QByteArray>
 
+#include <unicode/ucnv.h>
+
 namespace velunio {
+
+void ConverterCloser::operator()(UConverter* converter) const {
+    ucnv_close(converter);
+}
 
 Converter openConverter(QByteArrayView charset) {
     const QByteArray name = charset.toByteArray(); // ICU wants it terminated

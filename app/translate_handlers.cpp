@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "service/translate.h"
+#include "app/translate_handlers.h"
 
 #include "app/diagnostics.h"
 #include "app/text_area.h"
-
-#include "lang/codes.h"
-#include "service/form_encoding.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"
 #include "service/settings.h"
+#include "service/translation_request.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -20,16 +18,6 @@
 namespace velunio {
 namespace {
 
-enum class Route { Direct, Marketplace };
-
-[[nodiscard]] QString selectedTargetCode(const Widgets& w) {
-    // A list with no selection reports index -1, which, counted from the
-    // end, names the last variety: its code is what goes out.
-    const int index = w.comboboxTarget->currentIndex();
-    const std::string_view code = targetCode(index >= 0 ? index : kTargetCount - 1);
-    return QString::fromLatin1(code.data(), qsizetype(code.size()));
-}
-
 void reportFailure(const QString& what) {
     printDiagnostic(QStringLiteral("translation request failed: ") + what);
 }
@@ -37,28 +25,18 @@ void reportFailure(const QString& what) {
 void translate(App& app, Route route) {
     const Widgets& w = app.w;
     const ServiceSettings settings = loadServiceSettings();
-    const bool marketplace = route == Route::Marketplace;
+    for (const Failure& problem : settings.problems)
+        printDiagnostic(problem);
 
-    PostRequest request;
-    request.url = QUrl(marketplace ? settings.sRapidapiUrl : settings.sApiUrl);
-    if (marketplace) {
-        const QString& key = app.state.sRapidapiKey;
-        if (const std::optional<QString> problem = headerValueProblem(key)) {
-            reportFailure(QStringLiteral("not sent: the marketplace key ") + *problem);
-            return;
-        }
-        request.originHeaderName = "X-Rapidapi-Key";
-        // Qt drops a header whose value is a null array; an empty key is
-        // still to be sent.
-        request.originHeaderValue = key.isEmpty() ? QByteArray("") : key.toLatin1();
+    const Result<PostRequest> request = translationRequest(
+        route, [&w](const auto& take) { forEachAreaPiece(w.input, take); },
+        w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
+    if (!request) {
+        reportFailure(request.message());
+        return;
     }
-    TranslationForm form;
-    forEachAreaPiece(w.input, [&form](QStringView piece) { form.appendText(piece); });
-    request.body = std::move(form).finish(
-        selectedTargetCode(w), marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
-
     const auto result = httpPost(
-        request, {.caBundle = settings.caBundle, .timeoutSeconds = settings.timeoutSeconds});
+        *request, {.caBundle = settings.caBundle, .timeoutSeconds = settings.timeoutSeconds});
     if (const HttpFailure* failed = std::get_if<HttpFailure>(&result)) {
         reportFailure(failed->what);
         return;
@@ -73,11 +51,6 @@ void translate(App& app, Route route) {
 }
 
 } // namespace
-
-QString errorLine(int status) {
-    return QStringLiteral("Error: API POST request unsuccessful, status code: ") +
-           QString::number(status);
-}
 
 void translatebyRAPIDAPI_clicked(App& app) {
     translate(app, Route::Marketplace);

@@ -4,14 +4,9 @@
 #pragma once
 
 #include "app/window.h"
+#include "prefs/preferences_choice.h"
 
 namespace velunio {
-
-// What Initialize does with a preferences file that exists but is not valid.
-enum class InvalidFile {
-    UseDefaults,   // at start-up: the window still has to come up somehow
-    ChangeNothing, // on the button: the window stays as the user had it
-};
 
 // Reads the preferences file and the stored key and applies them to the
 // lists, iInterfaceLang and sRapidapiKey, then applies the interface

@@ -3,12 +3,20 @@
 // be held whole on its way into a text area.
 #pragma once
 
-#include "service/icu_converter.h"
+#include "text/icu_converter.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace velunio {
+
+// A text given a piece at a time: it calls its argument with each piece in
+// order.
+using PieceSource = std::function<void(const std::function<void(QStringView)>&)>;
+using ByteSink = std::function<void(QByteArrayView)>;
 
 enum class InvalidBytes {
     Stop,    // the pieces end at the first invalid byte sequence

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lang/localisation.h"
+#include "app/localisation.h"
 
 #include "lang/interface_text.h"
 

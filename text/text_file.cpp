@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/text_file.h"
+#include "text/text_file.h"
 
-#include "service/icu_converter.h"
-#include "service/reply_decoding.h"
-#include "service/text_pieces.h"
+#include "text/charset_detection.h"
+#include "text/icu_converter.h"
+#include "text/text_pieces.h"
 
 #include <unicode/ucnv.h>
 

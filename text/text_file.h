@@ -3,12 +3,13 @@
 // way in, text to bytes on the way out.
 #pragma once
 
+#include "text/text_pieces.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-#include <functional>
 #include <optional>
 
 namespace velunio {
@@ -44,11 +45,6 @@ struct TextFileSource {
 // TextPieces, which also makes every line end a line feed.
 [[nodiscard]] std::optional<TextFileSource> textFileSource(QByteArrayView bytes,
                                                            QByteArrayView charset);
-
-// A text given a piece at a time: it calls its argument with each piece in
-// order.
-using PieceSource = std::function<void(const std::function<void(QStringView)>&)>;
-using ByteSink = std::function<void(QByteArrayView)>;
 
 // Encodes the text of `pieces` as a file of `style` holds it, with nothing
 // added at its end, and hands the bytes to `sink` as they come. A text that

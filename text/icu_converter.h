@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ICU's character-set converters, closed when they go out of scope.
+// ICU's character-set converters, closed when they go out of scope. ICU's
+// own headers stay in the core's sources.
 #pragma once
 
 #include <QByteArrayView>
 
-#include <unicode/ucnv.h>
-
 #include <memory>
+
+struct UConverter;
 
 namespace velunio {
 
@@ -14,7 +15,7 @@ namespace velunio {
 inline constexpr QByteArrayView kUtf8 = "UTF-8";
 
 struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+    void operator()(UConverter* converter) const;
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 

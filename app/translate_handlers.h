@@ -4,13 +4,7 @@
 
 #include "app/window.h"
 
-#include <QString>
-
 namespace velunio {
-
-// The line shown in place of a translation when the service answers with
-// another status than 200. The same in every interface language.
-[[nodiscard]] QString errorLine(int status);
 
 // button9: sends the source text on the marketplace route, with the user's
 // key, and shows the translation or the error line. A request that gets no

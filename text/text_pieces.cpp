@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "service/text_pieces.h"
+#include "text/text_pieces.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/preference_handlers.h"
+
+#include "app/diagnostics.h"
+#include "app/localisation.h"
+#include "prefs/credential_store.h"
+#include "prefs/preferences_location.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace velunio {
+
+bool Initialize(App& app, InvalidFile invalid) {
+    Widgets& w = app.w;
+    const QString path = preferencesFilePath();
+    const PreferenceSelection current{
+        .targetIndex = w.comboboxTarget->currentIndex(),
+        .writingModeIndex = w.combobox2->currentIndex(),
+        .interfaceIndex = app.state.iInterfaceLang,
+        .key = app.state.sRapidapiKey,
+    };
+    // Every value is read, the stored key included, before any is applied.
+    const Result<InitializeChoice> choice = choosePreferences(
+        readPreferencesFile(path), [] { return lookupMarketplaceKey(); }, current, invalid, path);
+    if (!choice) {
+        printDiagnostic(choice.failure());
+        return false;
+    }
+    for (const Failure& problem : choice->problems)
+        printDiagnostic(problem);
+
+    const PreferenceSelection& chosen = choice->selection;
+    w.comboboxTarget->setCurrentIndex(chosen.targetIndex);
+    w.combobox2->setCurrentIndex(chosen.writingModeIndex);
+    app.state.iInterfaceLang = chosen.interfaceIndex;
+    app.state.sRapidapiKey = chosen.key;
+    InitializeInterface(app, *app.state.iInterfaceLang);
+    return true;
+}
+
+void initialize_clicked(App& app) {
+    if (!Initialize(app, InvalidFile::ChangeNothing))
+        return;
+    app.w.input->clear();
+    app.w.dest->clear();
+}
+
+void savepreferences_clicked(App& app) {
+    const Widgets& w = app.w;
+    const PreferencesToWrite values =
+        preferencesToWrite(w.comboboxInterface->currentIndex(), w.combobox2->currentIndex(),
+                           w.comboboxTarget->currentIndex());
+    const QString path = preferencesFilePath();
+    if (const Status written = writePreferencesFile(path, writePreferences(values)); !written) {
+        printDiagnostic(
+            QStringLiteral("cannot save the preferences to %1: %2").arg(path, written.message()));
+        return;
+    }
+    const Result<KeyStored> stored = storeMarketplaceKey(app.state.sRapidapiKey);
+    if (!stored)
+        printDiagnostic(QStringLiteral("cannot store the key in the credential store: %1")
+                            .arg(stored.message()));
+    else if (stored->olderEntryKept)
+        printDiagnostic(*stored->olderEntryKept);
+}
+
+void registerapikey_clicked(App& app) {
+    app.state.sRapidapiKey = app.w.entry2->text();
+    savepreferences_clicked(app);
+}
+
+} // namespace velunio

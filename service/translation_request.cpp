@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/translation_request.h"
+
+#include "lang/codes.h"
+#include "service/form_encoding.h"
+
+#include <optional>
+#include <string_view>
+
+namespace velunio {
+
+QString selectedTargetCode(int targetIndex) {
+    const std::string_view code = targetCode(targetIndex >= 0 ? targetIndex : kTargetCount - 1);
+    return QString::fromLatin1(code.data(), qsizetype(code.size()));
+}
+
+Result<PostRequest> translationRequest(Route route, const PieceSource& sourceText, int targetIndex,
+                                       const QString& marketplaceKey,
+                                       const ServiceSettings& settings) {
+    const bool marketplace = route == Route::Marketplace;
+    PostRequest request;
+    request.url = QUrl(marketplace ? settings.sRapidapiUrl : settings.sApiUrl);
+    if (marketplace) {
+        if (const std::optional<QString> problem = headerValueProblem(marketplaceKey))
+            return Failure{QStringLiteral("not sent: the marketplace key ") + *problem};
+        request.originHeaderName = "X-Rapidapi-Key";
+        // Qt drops a header whose value is a null array; an empty key is
+        // still to be sent.
+        request.originHeaderValue =
+            marketplaceKey.isEmpty() ? QByteArray("") : marketplaceKey.toLatin1();
+    }
+    TranslationForm form;
+    sourceText([&form](QStringView piece) { form.appendText(piece); });
+    request.body =
+        std::move(form).finish(selectedTargetCode(targetIndex),
+                               marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
+    return request;
+}
+
+QString errorLine(int status) {
+    return QStringLiteral("Error: API POST request unsuccessful, status code: ") +
+           QString::number(status);
+}
+
+} // namespace velunio

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Initialize applies, from a file's bytes, the stored key and the
+// window's settings, decided without a window, a file or a keyring.
+#include "prefs/preferences_choice.h"
+
+#include <QTest>
+
+using namespace velunio;
+
+namespace {
+
+enum class FileKind { Missing, Unreadable, Bytes };
+enum class StoreKind { Absent, Found, Failed };
+
+struct Case {
+    Case(FileKind file = FileKind::Missing, QByteArray bytes = {},
+         StoreKind store = StoreKind::Absent, QString storedKey = {})
+        : file(file), bytes(std::move(bytes)), store(store), storedKey(std::move(storedKey)) {}
+    FileKind file;
+    QByteArray bytes;
+    StoreKind store;
+    QString storedKey;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(PreferenceSelection)
+
+class TestPreferencesChoice : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void chooses_data();
+    void chooses();
+    void invalidFileOnTheButtonChangesNothing();
+    void savesTheSelections();
+};
+
+void TestPreferencesChoice::chooses_data() {
+    QTest::addColumn<Case>("input");
+    QTest::addColumn<PreferenceSelection>("current");
+    QTest::addColumn<PreferenceSelection>("expected");
+    QTest::addColumn<int>("problems");
+
+    const PreferenceSelection atStart{-1, 0, std::nullopt, QString()};
+    const PreferenceSelection english{2, 1, 5, QStringLiteral("key in force")};
+
+    QTest::newRow("no file, empty store: the defaults")
+        << Case{} << atStart << PreferenceSelection{0, 0, 0, QString()} << 0;
+    QTest::newRow("saved settings")
+        << Case{FileKind::Bytes, "[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\n"
+                                 "sourcelanguage = FRE\ntargetlanguage = TAR\n"}
+        << atStart << PreferenceSelection{2, 1, 5, QString()} << 0;
+    QTest::newRow("missing keys take their fallbacks")
+        << Case{FileKind::Bytes, "[DEFAULT]\nTARGETLANGUAGE = SAR\n"} << english
+        << PreferenceSelection{1, 0, 0, QString()} << 0;
+    QTest::newRow("codes that match nothing keep the settings")
+        << Case{FileKind::Bytes,
+                "[DEFAULT]\ninterfacelanguage = eng\nwritingmode = \ntargetlanguage = sar\n"}
+        << english << PreferenceSelection{2, 1, 5, QString()} << 0;
+    QTest::newRow("at start a variety and a language are still chosen")
+        << Case{FileKind::Bytes, "[DEFAULT]\ninterfacelanguage = XX\ntargetlanguage = \n"}
+        << atStart << PreferenceSelection{0, 0, 0, QString()} << 0;
+    QTest::newRow("an old file's key when the store has none")
+        << Case{FileKind::Bytes, "[DEFAULT]\nRapidapiKey = old-file-key\n"} << atStart
+        << PreferenceSelection{0, 0, 0, QStringLiteral("old-file-key")} << 0;
+    QTest::newRow("the stored key wins over the file's")
+        << Case{FileKind::Bytes, "[DEFAULT]\nRapidapiKey = old-file-key\n", StoreKind::Found,
+                QStringLiteral("stored")}
+        << atStart << PreferenceSelection{0, 0, 0, QStringLiteral("stored")} << 0;
+    QTest::newRow("a stored empty key is a key")
+        << Case{FileKind::Missing, {}, StoreKind::Found, QString()} << english
+        << PreferenceSelection{0, 0, 0, QString()} << 0;
+    QTest::newRow("a store that cannot be asked keeps the key in force")
+        << Case{FileKind::Missing, {}, StoreKind::Failed} << english
+        << PreferenceSelection{0, 0, 0, QStringLiteral("key in force")} << 1;
+    QTest::newRow("an unreadable file: the defaults, said")
+        << Case{FileKind::Unreadable} << english << PreferenceSelection{0, 0, 0, QString()} << 1;
+    QTest::newRow("an invalid file at start: the defaults, said")
+        << Case{FileKind::Bytes, "\xEF\xBB\xBF[DEFAULT]\ntargetlanguage = TAR\n"} << atStart
+        << PreferenceSelection{0, 0, 0, QString()} << 1;
+}
+
+void TestPreferencesChoice::chooses() {
+    QFETCH(Case, input);
+    QFETCH(PreferenceSelection, current);
+    QFETCH(PreferenceSelection, expected);
+    QFETCH(int, problems);
+
+    const Result<std::optional<QByteArray>> file =
+        input.file == FileKind::Missing ? Result<std::optional<QByteArray>>(std::nullopt)
+        : input.file == FileKind::Unreadable
+            ? Result<std::optional<QByteArray>>(Failure{QStringLiteral("cannot open it")})
+            : Result<std::optional<QByteArray>>(input.bytes);
+    const KeyLookup lookup = [&input]() -> Result<std::optional<QString>> {
+        switch (input.store) {
+        case StoreKind::Absent:
+            return std::optional<QString>();
+        case StoreKind::Found:
+            return std::optional<QString>(input.storedKey);
+        case StoreKind::Failed:
+            break;
+        }
+        return Failure{QStringLiteral("no Secret Service")};
+    };
+    const Result<InitializeChoice> choice = choosePreferences(
+        file, lookup, current, InvalidFile::UseDefaults, QStringLiteral("/x/trad.config"));
+    QVERIFY(choice.ok());
+    const PreferenceSelection& chosen = choice->selection;
+    QCOMPARE(chosen.targetIndex, expected.targetIndex);
+    QCOMPARE(chosen.writingModeIndex, expected.writingModeIndex);
+    QCOMPARE(chosen.interfaceIndex, expected.interfaceIndex);
+    QCOMPARE(chosen.key, expected.key);
+    QCOMPARE(int(choice->problems.size()), problems);
+}
+
+void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing() {
+    bool asked = false;
+    const Result<InitializeChoice> choice = choosePreferences(
+        std::optional<QByteArray>("[DEFAULT]\nRapidapiKey = secret-in-file\nrapidapikey = again\n"),
+        [&asked]() -> Result<std::optional<QString>> {
+            asked = true;
+            return std::optional<QString>();
+        },
+        PreferenceSelection{1, 1, 3, QStringLiteral("k")}, InvalidFile::ChangeNothing,
+        QStringLiteral("/x/trad.config"));
+    QVERIFY(!choice.ok());
+    QVERIFY(choice.message().contains(u"/x/trad.config"));
+    QVERIFY(!choice.message().contains(u"secret-in-file"));
+    // The store's unlock prompt is not brought up for a file that is not used.
+    QVERIFY(!asked);
+}
+
+void TestPreferencesChoice::savesTheSelections() {
+    const PreferencesToWrite values = preferencesToWrite(5, 1, 2);
+    QCOMPARE(values.interfaceLanguage, QStringLiteral("ENG"));
+    QCOMPARE(values.writingMode, QStringLiteral("linked"));
+    QCOMPARE(values.targetLanguage, QStringLiteral("TAR"));
+    // No variety selected: the source code, which the next start matches to
+    // no variety.
+    QCOMPARE(preferencesToWrite(0, 0, -1).targetLanguage, QStringLiteral("FRE"));
+}
+
+QTEST_APPLESS_MAIN(TestPreferencesChoice)
+#include "tst_preferences_choice.moc"

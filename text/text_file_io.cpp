@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/text_file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace velunio {
+namespace {
+
+[[nodiscard]] QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{
+            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Failure{
+            QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString())};
+    file.close();
+    const std::optional<TextFileSource> source = textFileSource(bytes, charset);
+    if (!source)
+        return Failure{QStringLiteral("\"%1\" is in no text encoding that could be recognised")
+                           .arg(shownPath(path))};
+    // The text is the whole file or what follows its byte-order mark.
+    const qsizetype textStart = bytes.size() - source->bytes.size();
+    QByteArray found = source->charset;
+    return LoadedTextFile(std::move(bytes), textStart, std::move(found));
+}
+
+Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
+                           const TextFileStyle& style) {
+    std::optional<QSaveFile> file;
+    bool failed = false;
+    const auto start = [&] {
+        file.emplace(path); // a file left uncommitted goes, with what it held
+        failed = !file->open(QIODevice::WriteOnly);
+    };
+    start();
+    const bool inCharset = encodeTextFile(
+        pieces, style,
+        [&](QByteArrayView bytes) {
+            failed = failed || file->write(bytes.data(), bytes.size()) != bytes.size();
+        },
+        start);
+    if (failed || !file->commit())
+        return Failure{
+            QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString())};
+    return inCharset;
+}
+
+} // namespace velunio

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text files read whole and written safely, as Load to source and Save
+// translation use them.
+#pragma once
+
+#include "base/result.h"
+#include "text/text_file.h"
+#include "text/text_pieces.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace velunio {
+
+// A file's bytes and the charset in which all of them are valid.
+class LoadedTextFile {
+  public:
+    LoadedTextFile(QByteArray bytes, qsizetype textStart, QByteArray charset)
+        : bytes_(std::move(bytes)), textStart_(textStart), charset_(std::move(charset)) {}
+    // The file's text, a piece at a time, with every line end a line feed.
+    [[nodiscard]] TextPieces pieces() const {
+        return TextPieces(QByteArrayView(bytes_).sliced(textStart_), charset_, InvalidBytes::Stop);
+    }
+
+  private:
+    QByteArray bytes_;
+    qsizetype textStart_; // after a byte-order mark
+    QByteArray charset_;
+};
+
+// Reads the file at `path` whole and finds its charset, `charset` first
+// (see textFileSource()). Fails, naming the file and the cause, when it
+// cannot be opened or read, or fits no charset.
+[[nodiscard]] Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset);
+
+// Writes the text of `pieces` to `path` as encodeTextFile() encodes it, beside
+// the file first, so that a failure on the way leaves any earlier file whole.
+// Gives whether the text went in the style's charset (else in UTF-8).
+[[nodiscard]] Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
+                                         const TextFileStyle& style);
+
+} // namespace velunio
