@@ -2,6 +2,7 @@
 #include "app/translate_handlers.h"
 
 #include "app/diagnostics.h"
+#include "app/handler_guard.h"
 #include "app/text_area.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"
@@ -78,7 +79,8 @@ void bindDirectRouteKey(App& app) {
     for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::SHIFT | Qt::Key_S}) {
         auto* shortcut = new QShortcut(QKeySequence(keys), app.w.window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, app.w.window, [&app] { on_key(app); });
+        QObject::connect(shortcut, &QShortcut::activated, app.w.window,
+                         [&app] { runAlone(app, [&app] { on_key(app); }); });
     }
 }
 

@@ -78,6 +78,8 @@ struct State {
     QString sRapidapiKey;
     // True while the direct-route button is shown.
     bool bKeyPressed = false;
+    // True while a handler runs, waits included.
+    bool bHandlerRunning = false;
     // Point sizes of the two text areas, kept apart from the fonts because a
     // size below one point cannot be applied but still counts.
     int iInputFontSize = kTextAreaPoints;

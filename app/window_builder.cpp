@@ -2,6 +2,7 @@
 #include "app/window_builder.h"
 
 #include "app/diagnostics.h"
+#include "app/handler_guard.h"
 #include "app/localisation.h"
 #include "app/preference_handlers.h"
 #include "app/text_area.h"
@@ -353,12 +354,14 @@ void connectHandlers(App& app) {
     };
     for (const auto& [button, handler] : handlers)
         QObject::connect(button, &QPushButton::clicked, w.window,
-                         [&app, handler] { handler(app); });
-    QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
+                         [&app, handler] { runAlone(app, [&] { handler(app); }); });
+    QObject::connect(w.button2, &QPushButton::clicked, w.window,
+                     [&app] { runAlone(app, [] { QCoreApplication::quit(); }); });
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
-    QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window,
-                     [&app](int index) { interfacelanguage_selected(app, index); });
+    QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window, [&app](int index) {
+        runAlone(app, [&] { interfacelanguage_selected(app, index); });
+    });
 }
 
 } // namespace velunio

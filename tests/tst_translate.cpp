@@ -11,6 +11,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -98,6 +100,7 @@ class TestTranslate : public QObject {
     void ctrlSTogglesDirectButton();
     void ctrlSFromRealKeyboard();
     void clickWhileWaitingIsDropped();
+    void pressesWhileWaitingStartNothing();
 };
 
 void TestTranslate::initTestCase() {
@@ -375,6 +378,49 @@ void TestTranslate::clickWhileWaitingIsDropped() {
     QVERIFY2(counter.presses > pressesBefore, "the click during the wait did not reach the window");
     QCOMPARE(server.requests().size(), 2);
     QAbstractEventDispatcher::instance()->removeNativeEventFilter(&counter);
+}
+
+// A screen reader's "press", a programmatic click or a shortcut reaches the
+// handlers without passing through the input that a wait drops.
+void TestTranslate::pressesWhileWaitingStartNothing() {
+    ScriptedReply slow = answer(200, "slow answer");
+    slow.delaySeconds = 1;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", slow}, {"/api/translate", answer(200, "direct answer")}}));
+    pointServiceAt(server);
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(0);
+    window.w.input->setPlainText(QStringLiteral("source A"));
+    on_key(window.app); // the direct button too
+
+    bool pressed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (pressed || server.requests().size() != 1)
+            return;
+        pressed = true;
+        window.w.input->setPlainText(QStringLiteral("source B"));
+        window.w.button9->click();
+        for (QPushButton* button : {window.w.button9, window.w.button7, window.w.button4}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    });
+    watch.start();
+    window.w.button9->click();
+    watch.stop();
+
+    QVERIFY2(pressed, "the request never reached the server");
+    QTest::qWait(200);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("slow answer"));
+    QCOMPARE(window.w.input->toPlainText(), QStringLiteral("source B"));
+    // Once the reply is in, the buttons work again.
+    window.w.button7->click();
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("direct answer"));
 }
 
 int main(int argc, char** argv) {
