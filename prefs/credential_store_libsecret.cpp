@@ -143,20 +143,21 @@ class Conversation {
     bool abandoned_ = false;
 };
 
-[[nodiscard]] ServicePtr openService(Conversation& conversation, QString* error) {
+[[nodiscard]] Result<ServicePtr> openService(Conversation& conversation) {
     const ResultPtr result = conversation.call(
         [](auto... last) { secret_service_get(SECRET_SERVICE_OPEN_SESSION, last...); });
     GError* failure = nullptr;
     ServicePtr service(result ? secret_service_get_finish(result.get(), &failure) : nullptr);
     if (!service)
-        *error = conversation.describe(QStringLiteral("cannot reach the Secret Service"), failure);
+        return Failure{
+            conversation.describe(QStringLiteral("cannot reach the Secret Service"), failure)};
     return service;
 }
 
 // The default collection, unlocked; the desktop prompts for its password
 // when need be.
-[[nodiscard]] CollectionPtr openDefaultCollection(Conversation& conversation,
-                                                  SecretService* service, QString* error) {
+[[nodiscard]] Result<CollectionPtr> openDefaultCollection(Conversation& conversation,
+                                                          SecretService* service) {
     ResultPtr result = conversation.call([&](auto... last) {
         secret_collection_for_alias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
                                     last...);
@@ -164,37 +165,35 @@ class Conversation {
     GError* failure = nullptr;
     CollectionPtr collection(result ? secret_collection_for_alias_finish(result.get(), &failure)
                                     : nullptr);
-    if (!collection) {
-        *error =
+    if (!collection)
+        return Failure{
             result && !failure
                 ? QStringLiteral("the Secret Service has no default keyring")
                 : conversation.describe(
-                      QStringLiteral("cannot open the Secret Service's default keyring"), failure);
-        return nullptr;
-    }
+                      QStringLiteral("cannot open the Secret Service's default keyring"), failure)};
     if (!secret_collection_get_locked(collection.get()))
         return collection;
 
     GList locked{collection.get(), nullptr, nullptr};
     result =
         conversation.call([&](auto... last) { secret_service_unlock(service, &locked, last...); });
-    if (!result || secret_service_unlock_finish(service, result.get(), nullptr, &failure) < 1) {
-        *error = result && !failure
-                     ? QStringLiteral("the Secret Service's keyring stayed locked")
-                     : conversation.describe(
-                           QStringLiteral("cannot unlock the Secret Service's keyring"), failure);
-        return nullptr;
-    }
+    if (!result || secret_service_unlock_finish(service, result.get(), nullptr, &failure) < 1)
+        return Failure{
+            result && !failure
+                ? QStringLiteral("the Secret Service's keyring stayed locked")
+                : conversation.describe(
+                      QStringLiteral("cannot unlock the Secret Service's keyring"), failure)};
     return collection;
 }
 
 // A new entry rather than a replaced one: the Secret Service would replace
 // an older entry that has more attributes than ours, and keep its xdg:schema.
-[[nodiscard]] ItemPtr createEntry(Conversation& conversation, SecretService* service,
-                                  SecretValue* value, QString* error) {
-    const CollectionPtr collection = openDefaultCollection(conversation, service, error);
-    if (!collection)
-        return nullptr;
+[[nodiscard]] Result<ItemPtr> createEntry(Conversation& conversation, SecretService* service,
+                                          SecretValue* value) {
+    Result<CollectionPtr> opened = openDefaultCollection(conversation, service);
+    if (!opened)
+        return opened.failure();
+    const CollectionPtr collection = std::move(opened).value();
     const TablePtr attributes = entryAttributes();
     const ResultPtr result = conversation.call([&](auto... last) {
         secret_item_create(collection.get(), nullptr, attributes.get(), kLabel, value,
@@ -203,16 +202,16 @@ class Conversation {
     GError* failure = nullptr;
     ItemPtr item(result ? secret_item_create_finish(result.get(), &failure) : nullptr);
     if (!item)
-        *error = conversation.describe(QStringLiteral("cannot store the key in the Secret Service"),
-                                       failure);
+        return Failure{conversation.describe(
+            QStringLiteral("cannot store the key in the Secret Service"), failure)};
     return item;
 }
 
 // Removes every entry under our two attributes but `kept` (left by other
-// tools, perhaps with more attributes), so that exactly one remains. Returns
+// tools, perhaps with more attributes), so that exactly one remains. Gives
 // why one could not be removed, or nothing.
-[[nodiscard]] QString removeOtherEntries(Conversation& conversation, SecretService* service,
-                                         SecretItem* kept) {
+[[nodiscard]] std::optional<Failure> removeOtherEntries(Conversation& conversation,
+                                                        SecretService* service, SecretItem* kept) {
     const TablePtr attributes = entryAttributes();
     const ResultPtr found = conversation.call([&](auto... last) {
         secret_service_search(service, nullptr, attributes.get(), SECRET_SEARCH_ALL, last...);
@@ -221,11 +220,11 @@ class Conversation {
     const ItemsPtr items(found ? secret_service_search_finish(service, found.get(), &failure)
                                : nullptr);
     if (!found || failure)
-        return conversation.describe(
-            QStringLiteral("stored the key, but cannot look for older entries"), failure);
+        return Failure{conversation.describe(
+            QStringLiteral("stored the key, but cannot look for older entries"), failure)};
 
     const gchar* keptPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept));
-    QString problem;
+    std::optional<Failure> problem;
     for (GList* node = items.get(); node; node = node->next) {
         auto* item = static_cast<SecretItem*>(node->data);
         if (g_strcmp0(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), keptPath) == 0)
@@ -233,8 +232,8 @@ class Conversation {
         const ResultPtr deleted =
             conversation.call([&](auto... last) { secret_item_delete(item, last...); });
         if (!deleted || !secret_item_delete_finish(item, deleted.get(), &failure))
-            problem = conversation.describe(
-                QStringLiteral("stored the key, but cannot remove an older entry"), failure);
+            problem = Failure{conversation.describe(
+                QStringLiteral("stored the key, but cannot remove an older entry"), failure)};
     }
     return problem;
 }
@@ -245,10 +244,10 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds ti
     if (!glibRunsEvents())
         return Failure{noGlibLoop()};
     Conversation conversation(timeLimit);
-    QString error;
-    const ServicePtr service = openService(conversation, &error);
-    if (!service)
-        return Failure{error};
+    Result<ServicePtr> opened = openService(conversation);
+    if (!opened)
+        return opened.failure();
+    const ServicePtr service = std::move(opened).value();
 
     // With no schema, entries with more attributes than ours match too.
     const TablePtr attributes = entryAttributes();
@@ -276,20 +275,17 @@ Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseco
     if (!glibRunsEvents())
         return Failure{noGlibLoop()};
     Conversation conversation(timeLimit);
-    QString problem;
-    const ServicePtr service = openService(conversation, &problem);
-    if (!service)
-        return Failure{problem};
+    Result<ServicePtr> opened = openService(conversation);
+    if (!opened)
+        return opened.failure();
+    const ServicePtr service = std::move(opened).value();
 
     const QByteArray utf8 = key.toUtf8();
     const ValuePtr value(secret_value_new(utf8.constData(), utf8.size(), "text/plain"));
-    const ItemPtr entry = createEntry(conversation, service.get(), value.get(), &problem);
+    Result<ItemPtr> entry = createEntry(conversation, service.get(), value.get());
     if (!entry)
-        return Failure{problem};
-    problem = removeOtherEntries(conversation, service.get(), entry.get());
-    if (problem.isEmpty())
-        return KeyStored{};
-    return KeyStored{Failure{problem}};
+        return entry.failure();
+    return KeyStored{removeOtherEntries(conversation, service.get(), entry->get())};
 }
 
 } // namespace velunio

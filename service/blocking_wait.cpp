@@ -37,19 +37,25 @@ namespace {
 
 class InputDropper final : public QObject {
   public:
+    explicit InputDropper(const DroppedInput& dropped) : dropped_(dropped) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->spontaneous() && isUserInput(event->type())) {
             event->ignore();
+            if (dropped_)
+                dropped_(watched, event);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    const DroppedInput& dropped_;
 };
 
 } // namespace
 
-void waitWithoutInput(QEventLoop& loop) {
-    InputDropper dropper;
+void waitWithoutInput(QEventLoop& loop, const DroppedInput& dropped) {
+    InputDropper dropper(dropped);
     QCoreApplication::instance()->installEventFilter(&dropper);
     loop.exec();
     QCoreApplication::instance()->removeEventFilter(&dropper);
