@@ -1,4 +1,5 @@
-# What `cmake --install` lays out under the prefix:
+# What `cmake --install` lays out under the prefix, and the Debian package
+# made from it (cmake/package.cmake):
 #   lib/velunio/       the program, its thirteen images and its CA bundle,
 #                      which it reads from its working directory
 #   bin/tk-translate   a shell script that starts the program in that folder
@@ -56,3 +57,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/images/babel-tower.svg
   DESTINATION share/icons/hicolor/scalable/apps RENAME ${VELUNIO_APP_ID}.svg)
 install(FILES ${made}/tk-translate.1.gz DESTINATION share/man/man1)
 install(FILES ${data}/copyright ${made}/changelog.gz DESTINATION ${VELUNIO_DOC_DIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
