@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -338,6 +339,8 @@ bool buildWindow(App& app) {
     setTabOrder(app.w);
     app.w.input->setAccessibleName(app.w.label2->text());
     app.w.dest->setAccessibleName(app.w.label3->text());
+    // The user comes to type the text to translate.
+    app.w.input->setFocus();
     return true;
 }
 
@@ -357,6 +360,16 @@ void connectHandlers(App& app) {
                          [&app, handler] { runAlone(app, [&] { handler(app); }); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window,
                      [&app] { runAlone(app, [] { QCoreApplication::quit(); }); });
+    // Ctrl with either Return key translates on the marketplace route from
+    // wherever the focus is, as a click on its button does; the keypad's
+    // Enter comes with the keypad modifier, which the shortcut map drops to
+    // match it.
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), w.window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, w.button9,
+                         [button = w.button9] { button->click(); });
+    }
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
     QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window, [&app](int index) {

@@ -11,7 +11,8 @@ namespace velunio {
 // then not to be shown.
 [[nodiscard]] bool buildWindow(App& app);
 
-// Connects each button and list to its handler.
+// Connects each button and list to its handler, and Ctrl+Return (either
+// Return key) to the marketplace translate button.
 void connectHandlers(App& app);
 
 } // namespace velunio

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, built by the program's own builder.
 #include "app/text_area.h"
+#include "tests/support/scripted_server.h"
 #include "tests/support/test_window.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,8 @@
 #include <memory>
 
 using velunio::test::rightColumnWidgets;
+using velunio::test::ScriptedReply;
+using velunio::test::ScriptedServer;
 using velunio::test::TestWindow;
 
 class TestWindowBuilder : public QObject {
@@ -35,7 +39,11 @@ class TestWindowBuilder : public QObject {
         window = std::make_unique<TestWindow>();
         QVERIFY(window->built);
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        window.reset();
+        qunsetenv("VELUNIO_RAPIDAPI_URL");
+        qunsetenv("VELUNIO_CA_BUNDLE");
+    }
 
     void titleSizeAndColours() {
         auto& w = window->w;
@@ -264,6 +272,60 @@ class TestWindowBuilder : public QObject {
         QCOMPARE(reached, expected);
         QCOMPARE(w.input->accessibleName(), w.label2->text());
         QCOMPARE(w.dest->accessibleName(), w.label3->text());
+    }
+
+    void focusStartsInTheSourceArea() {
+        auto& w = window->w;
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        QCOMPARE(QApplication::focusWidget(), w.input);
+    }
+
+    void ctrlReturnTranslates_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
+        for (const char* focus : {"input", "dest", "comboboxTarget", "entry2", "button2"}) {
+            QTest::addRow("Return in %s", focus)
+                << focus << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+            QTest::addRow("keypad Enter in %s", focus) << focus << int(Qt::Key_Enter) << keypad;
+        }
+    }
+
+    void ctrlReturnTranslates() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ScriptedReply reply;
+        reply.body = "Bonghjornu";
+        reply.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+        ScriptedServer server;
+        QVERIFY(server.start({{"/", reply}}));
+        qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
+        qputenv("VELUNIO_CA_BUNDLE", velunio::test::testCaBundle().toUtf8());
+        auto& w = window->w;
+        const std::map<QString, QWidget*> byName{
+            {"input", w.input},   {"dest", w.dest},       {"comboboxTarget", w.comboboxTarget},
+            {"entry2", w.entry2}, {"button2", w.button2},
+        };
+        w.input->setPlainText(QStringLiteral("Bonjour"));
+        w.comboboxTarget->setCurrentIndex(1);
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        QWidget* focused = byName.at(focus);
+        focused->setFocus();
+        QSignalSpy clicks(w.button9, &QPushButton::clicked);
+
+        QTest::keyClick(focused, Qt::Key(key), modifiers);
+
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(w.dest->toPlainText(), QStringLiteral("Bonghjornu"));
+        QCOMPARE(w.input->toPlainText(), QStringLiteral("Bonjour"));
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     void exitEndsTheEventLoop() {
