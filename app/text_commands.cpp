@@ -10,8 +10,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <optional>
@@ -19,11 +21,30 @@
 namespace velunio {
 namespace {
 
-// The one file the user picked, or none when the dialog was cancelled.
-[[nodiscard]] std::optional<QString> chosenFile(QFileDialog& dialog) {
+// Where a file dialog opens: the folder of the file last chosen in this run,
+// else the user's documents, else home. Never the working folder, which for
+// the installed program is its own.
+[[nodiscard]] QString startFolder(const State& state) {
+    if (!state.sLastFolder.isEmpty())
+        return state.sLastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// The one file the user picked, or none when the dialog was cancelled. The
+// dialog opens in the start folder; its choice becomes the next one's.
+[[nodiscard]] std::optional<QString> chosenFile(QFileDialog& dialog, State& state) {
+    const QString folder = startFolder(state);
+    // A kept dialog already there keeps the file it last showed selected.
+    if (QDir(folder) != dialog.directory())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    state.sLastFolder = QFileInfo(path).absolutePath();
+    return path;
 }
 
 // Shows the text of the file at `path` in `area`; leaves the area as it was,
@@ -79,7 +100,7 @@ void changeFontSize(QPlainTextEdit* area, int& iFontSize, int step) {
 } // namespace
 
 void loadtosource_clicked(App& app) {
-    const std::optional<QString> path = chosenFile(loadDialog(app));
+    const std::optional<QString> path = chosenFile(loadDialog(app), app.state);
     if (!path)
         return;
     loadTextFile(*path, app.w.input);
@@ -104,7 +125,7 @@ void savetranslation_clicked(App& app) {
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters(
         {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")});
-    const std::optional<QString> path = chosenFile(dialog);
+    const std::optional<QString> path = chosenFile(dialog, app.state);
     if (!path)
         return;
     // The dialog is modal: the translation shown when Save was pressed is

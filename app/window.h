@@ -84,6 +84,9 @@ struct State {
     // size below one point cannot be applied but still counts.
     int iInputFontSize = kTextAreaPoints;
     int iDestFontSize = kTextAreaPoints;
+    // The folder of the file last chosen in Load or Save; empty before the
+    // first choice.
+    QString sLastFolder;
 };
 
 // The program: its window, with every widget in it, and its state. The App

@@ -170,6 +170,8 @@ class TestTextCommands : public QObject {
 
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<QTemporaryDir> dir;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
 
     [[nodiscard]] QString pathIn(const QString& name) const { return dir->filePath(name); }
 
@@ -187,6 +189,18 @@ class TestTextCommands : public QObject {
             ModalAnswer::to<QFileDialog>([path](QFileDialog* d) { typeAndAccept(d, path); });
         window->w.button87->click();
         return answer->answered();
+    }
+
+    // The folder that the dialog of `button` comes up in; it is then
+    // cancelled.
+    [[nodiscard]] static QString folderOf(QPushButton* button) {
+        QString folder = QStringLiteral("<no dialog>");
+        const auto answer = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            folder = d->directory().absolutePath();
+            cancel(d);
+        });
+        button->click();
+        return folder;
     }
 
     void press(const QString& presses) {
@@ -212,6 +226,8 @@ class TestTextCommands : public QObject {
     void cleanup() {
         window.reset();
         dir.reset();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     void loadDialogAsTheUserSeesIt() {
@@ -246,6 +262,43 @@ class TestTextCommands : public QObject {
         window->w.button86->click();
         QVERIFY(answer->answered());
         QCOMPARE(selected, QStringList{path});
+    }
+
+    void dialogsFirstOpenInDocuments_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("Documents folder") << true;
+        QTest::newRow("no Documents folder") << false;
+    }
+
+    void dialogsFirstOpenInDocuments() {
+        QFETCH(bool, documents);
+        // A home of the test's own, with no folder settings of its own.
+        qputenv("HOME", dir->path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir->filePath(QStringLiteral(".config")).toLocal8Bit());
+        if (documents)
+            QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Documents")));
+        const QString expected =
+            documents ? dir->filePath(QStringLiteral("Documents")) : dir->path();
+        QVERIFY(expected != QDir::currentPath());
+        QCOMPARE(folderOf(window->w.button86), expected);
+        QCOMPARE(folderOf(window->w.button87), expected);
+        // A cancelled dialog chose nothing.
+        QCOMPARE(folderOf(window->w.button86), expected);
+    }
+
+    void dialogsOpenWhereTheLastChoiceWas() {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString loaded = pathIn(QStringLiteral("un.txt"));
+        QVERIFY(writeFile(loaded, "un\n"));
+        QVERIFY(loadFile(loaded));
+        QCOMPARE(folderOf(window->w.button87), dir->path());
+        QCOMPARE(folderOf(window->w.button86), dir->path());
+
+        window->w.dest->setPlainText(QStringLiteral("Bonghjornu"));
+        QVERIFY(saveAs(other.filePath(QStringLiteral("dui.txt"))));
+        QCOMPARE(folderOf(window->w.button86), other.path());
+        QCOMPARE(folderOf(window->w.button87), other.path());
     }
 
     void loads_data() {
