@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -63,9 +64,17 @@ void InitializeInterface(App& app, int iLanguage) {
     w.label39->setText(text("about text") + text("disclaimer"));
     w.stHelp->setPlainText(text("help text"));
 
-    // Screen readers name each text area by its label.
-    w.input->setAccessibleName(w.label2->text());
-    w.dest->setAccessibleName(w.label3->text());
+    nameForScreenReaders(w);
+}
+
+void nameForScreenReaders(const Widgets& w) {
+    const std::pair<QWidget*, const QLabel*> labelled[] = {
+        {w.input, w.label2},          {w.dest, w.label3},       {w.comboboxSource, w.label5},
+        {w.comboboxTarget, w.label4}, {w.combobox2, w.label46}, {w.comboboxInterface, w.label47},
+    };
+    for (const auto& [widget, label] : labelled)
+        widget->setAccessibleName(label->text());
+    w.entry2->setAccessibleName(w.button82->text());
 }
 
 void interfacelanguage_selected(App& app, int index) {

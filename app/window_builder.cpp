@@ -306,6 +306,8 @@ void createAboutPage(App& app, const Images& images) {
     const QPixmap& picture = images.at(QStringLiteral("Babel-tower-with-stairs.png"));
     w.button43 = new QPushButton(QIcon(picture), QString(), w.pageAbout);
     w.button43->setIconSize(picture.size());
+    // It does nothing, so the keyboard passes it by.
+    w.button43->setFocusPolicy(Qt::NoFocus);
     w.button43->adjustSize();
     w.button43->move(kAboutImageX, kAboutImageY);
     w.button43->raise();
@@ -337,8 +339,7 @@ bool buildWindow(App& app) {
     createHelpPage(app);
     createAboutPage(app, images);
     setTabOrder(app.w);
-    app.w.input->setAccessibleName(app.w.label2->text());
-    app.w.dest->setAccessibleName(app.w.label3->text());
+    nameForScreenReaders(app.w);
     // The user comes to type the text to translate.
     app.w.input->setFocus();
     return true;

@@ -8,11 +8,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace velunio;
@@ -102,6 +104,46 @@ class TestLocalisation : public QObject {
         QVERIFY(heading > 5);
         QCOMPARE(about.mid(heading - 4, 4), QStringLiteral("\n\n\n\n"));
         QVERIFY(about[heading - 5] != QLatin1Char('\n'));
+    }
+
+    void screenReaderNames_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("key");
+        const std::pair<const char*, const char*> names[] = {
+            {"input", "source text"},
+            {"dest", "translation"},
+            {"comboboxSource", "source language"},
+            {"comboboxTarget", "target language"},
+            {"combobox2", "writing mode"},
+            {"comboboxInterface", "interface language"},
+            {"entry2", "register API key"},
+        };
+        for (const int language : {0, 5}) {
+            for (const auto& [widget, key] : names)
+                QTest::addRow("%s, %s", lsInterfaceLanguage[size_t(language)].name.data(), widget)
+                    << language << widget << key;
+        }
+    }
+
+    void screenReaderNames() {
+        QFETCH(int, language);
+        QFETCH(QString, widget);
+        QFETCH(QString, key);
+        auto& w = window->w;
+        const std::map<QString, QWidget*> byName{
+            {"input", w.input},
+            {"dest", w.dest},
+            {"comboboxSource", w.comboboxSource},
+            {"comboboxTarget", w.comboboxTarget},
+            {"combobox2", w.combobox2},
+            {"comboboxInterface", w.comboboxInterface},
+            {"entry2", w.entry2},
+        };
+        // Another language first, so that a name left from it would show.
+        InitializeInterface(window->app, language == 0 ? 5 : 0);
+        InitializeInterface(window->app, language);
+        QCOMPARE(byName.at(widget)->accessibleName(), interfaceText(key.toStdString(), language));
     }
 
     void englishAndTaravesu() {

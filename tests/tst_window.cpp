@@ -245,6 +245,7 @@ class TestWindowBuilder : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QCOMPARE(w.button43->pos(), QPoint(204, 344));
         QCOMPARE(w.button43->iconSize(), QSize(512, 512));
+        QCOMPARE(w.button43->focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(w.button43, Qt::LeftButton);
         QCOMPARE(w.notebook->currentWidget(), w.pageAbout);
         QVERIFY(w.window->isVisible());
