@@ -1,18 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/localisation.h"
 
+#include "lang/codes.h"
 #include "lang/interface_text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTranslator>
+
+#include <array>
 
 namespace velunio {
 namespace {
+
+// The language of Qt's own translation files for each interface language:
+// Corsican readers get French, which Qt has and they read; English is Qt's
+// own.
+constexpr std::array<const char*, 6> kQtLanguage{"fr", "fr", "fr", "fr", "it", ""};
+static_assert(kQtLanguage.size() == lsInterfaceLanguage.size());
+
+void translateQtTexts(Widgets& w, int iLanguage) {
+    if (!w.qtTexts)
+        w.qtTexts = new QTranslator(w.window);
+    QCoreApplication::removeTranslator(w.qtTexts);
+    const QString language = QString::fromLatin1(kQtLanguage.at(size_t(iLanguage)));
+    // A missing file leaves Qt's texts in English.
+    if (!language.isEmpty() && w.qtTexts->load(QStringLiteral("qtbase_") + language,
+                                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(w.qtTexts);
+}
 
 void relabelWritingModes(QComboBox* list, int iLanguage) {
     const int selected = list->currentIndex();
@@ -34,6 +57,7 @@ void InitializeInterface(App& app, int iLanguage) {
         const QSignalBlocker blocker(w.comboboxInterface);
         w.comboboxInterface->setCurrentIndex(iLanguage);
     }
+    translateQtTexts(w, iLanguage);
 
     w.label3->setText(text("translation"));
     w.label2->setText(text("source text"));

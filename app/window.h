@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTranslator;
 class QVBoxLayout;
 class QWidget;
 
@@ -65,6 +66,10 @@ struct Widgets {
 
     // The open-file dialog of Load to source, made at its first use.
     QFileDialog* loadDialog = nullptr;
+
+    // Qt's own texts (dialog buttons, context menus) in the interface
+    // language; installed in the application while it holds a language.
+    QTranslator* qtTexts = nullptr;
 };
 
 // The point size of the two text areas at start.

@@ -33,10 +33,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Qt's X11 platform plugin, without which no window opens, and the metric
 # twin of Times New Roman, which the window's fixed layout is measured in;
 # Qt's Wayland plugin for a native Wayland window (else XWayland serves),
-# and a Secret Service to keep the marketplace key in.
+# a Secret Service to keep the marketplace key in, and Qt's own translations
+# for its dialogs' buttons in the interface language (else they are English).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gnome-keyring")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gnome-keyring, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsecret-tools")
 
 include(CPack)

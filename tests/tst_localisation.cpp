@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,6 +145,28 @@ class TestLocalisation : public QObject {
         InitializeInterface(window->app, language == 0 ? 5 : 0);
         InitializeInterface(window->app, language);
         QCOMPARE(byName.at(widget)->accessibleName(), interfaceText(key.toStdString(), language));
+    }
+
+    void qtTextsFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("cancel");
+        const char* const cancel[] = {"Annuler", "Annuler", "Annuler",
+                                      "Annuler", "Annulla", "Cancel"};
+        for (int i = 0; i < kInterfaceLanguageCount; ++i)
+            QTest::newRow(lsInterfaceLanguage[size_t(i)].name.data()) << i << cancel[i];
+    }
+
+    void qtTextsFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, cancel);
+        // From another language, so that a translation left from it would show.
+        InitializeInterface(window->app, language == 4 ? 0 : 4);
+        QDialogButtonBox before(QDialogButtonBox::Cancel);
+        InitializeInterface(window->app, language);
+        QDialogButtonBox after(QDialogButtonBox::Cancel);
+        QCOMPARE(after.button(QDialogButtonBox::Cancel)->text().remove(u'&'), cancel);
+        // Qt's own dialogs change with it while they are open.
+        QTRY_COMPARE(before.button(QDialogButtonBox::Cancel)->text().remove(u'&'), cancel);
     }
 
     void englishAndTaravesu() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text area commands on the real window: real file dialogs answered as a
 // user answers them, the X server's clipboard, and the areas' type sizes.
+#include "app/localisation.h"
 #include "app/text_area.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -405,6 +407,37 @@ class TestTextCommands : public QObject {
         QCOMPARE(mode, QFileDialog::AcceptSave);
         QVERIFY(confirms);
         QCOMPARE(parent, window->w.window);
+    }
+
+    void fileTypesStayUnderQtsTranslation_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("Load") << false << QStringList{QStringLiteral("Text files (*.txt)")};
+        QTest::newRow("Save") << true
+                              << QStringList{QStringLiteral("Text Files (*.txt)"),
+                                             QStringLiteral("All Files (*.*)")};
+    }
+
+    void fileTypesStayUnderQtsTranslation() {
+        QFETCH(bool, save);
+        QFETCH(QStringList, types);
+        velunio::InitializeInterface(window->app, 0);
+        QStringList shown;
+        QString cancelText;
+        const auto answer = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            if (auto* list = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < list->count(); ++i)
+                    shown << list->itemText(i);
+            }
+            auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (QPushButton* button = box ? box->button(QDialogButtonBox::Cancel) : nullptr)
+                cancelText = button->text();
+            cancel(d);
+        });
+        (save ? window->w.button87 : window->w.button86)->click();
+        QVERIFY(answer->answered());
+        QCOMPARE(shown, types);
+        QCOMPARE(cancelText.remove(u'&'), QStringLiteral("Annuler"));
     }
 
     void savesTheShownTextExactly_data() {

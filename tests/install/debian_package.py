@@ -20,7 +20,7 @@ CONTROL = {
     "Package": ["velunio"],
     "Depends": ["qt6-qpa-plugins", "fonts-liberation", "libqt6widgets6", "libqt6network6",
                 "libsecret-1-0", "libicu72", "libuchardet0"],
-    "Recommends": ["qt6-wayland", "gnome-keyring"],
+    "Recommends": ["qt6-wayland", "gnome-keyring", "qt6-translations-l10n"],
 }
 
 failures = []
