@@ -35,6 +35,9 @@ namespace {
 constexpr int iWidth = 920;
 constexpr int iHeight = 1000;
 constexpr auto kBackground = "#C0DCC0";
+// Text drawn straight on the background is dark whatever the desktop's
+// palette, so that it stays readable on the light green under a dark one.
+constexpr auto kTextOnBackground = "#000000";
 constexpr int kNotebookPadY = 10;
 constexpr int px = 15; // horizontal padding of the two columns
 constexpr int kColumnPadY = 10;
@@ -82,9 +85,13 @@ using Images = std::map<QString, QPixmap>;
     return true;
 }
 
+// The green background and the text on it, for `widget` and what it holds
+// that has no colours of its own: labels, the tab bar. Buttons, lists, text
+// areas and the key field draw on the palette's own colours and follow it.
 void setBackground(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, QColor(QString::fromLatin1(kBackground)));
+    palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(kTextOnBackground)));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -29,6 +32,32 @@ class TestWindowBuilder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestWindow> window;
+    const QPalette originalPalette = QApplication::palette();
+
+    // The WCAG contrast ratio of two colours.
+    [[nodiscard]] static double contrast(const QColor& a, const QColor& b) {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    [[nodiscard]] static QPalette darkPalette() {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x2A, 0x2E, 0x32));
+        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xFC, 0xFC, 0xFC));
+        dark.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3B));
+        dark.setColor(QPalette::ButtonText, QColor(0xFC, 0xFC, 0xFC));
+        return dark;
+    }
 
     [[nodiscard]] static QImage imageOf(const QIcon& icon) {
         return icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -41,6 +70,7 @@ class TestWindowBuilder : public QObject {
     }
     void cleanup() {
         window.reset();
+        QApplication::setPalette(originalPalette);
         qunsetenv("VELUNIO_RAPIDAPI_URL");
         qunsetenv("VELUNIO_CA_BUNDLE");
     }
@@ -230,6 +260,41 @@ class TestWindowBuilder : public QObject {
         QCOMPARE(w.stHelp->font().pointSize(), 11);
         QCOMPARE(w.label39->width(), 600);
         QVERIFY(w.label39->wordWrap());
+    }
+
+    void darkPaletteKeepsTextOnTheGreenReadable_data() {
+        QTest::addColumn<bool>("darkFirst");
+        QTest::newRow("dark before the window") << true;
+        QTest::newRow("dark after the window") << false;
+    }
+
+    void darkPaletteKeepsTextOnTheGreenReadable() {
+        QFETCH(bool, darkFirst);
+        const QPalette dark = darkPalette();
+        QApplication::setPalette(dark);
+        if (darkFirst) {
+            window = std::make_unique<TestWindow>();
+            QVERIFY(window->built);
+        }
+        auto& w = window->w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        const QColor green(0xC0, 0xDC, 0xC0);
+        QCOMPARE(w.window->palette().color(QPalette::Window), green);
+        for (QWidget* onGreen : QList<QWidget*>{w.label2, w.label3, w.label5, w.label4, w.label46,
+                                                w.label47, w.label39, w.notebook->tabBar()}) {
+            const QColor text = onGreen->palette().color(QPalette::WindowText);
+            QVERIFY2(contrast(text, green) >= 4.5, qPrintable(text.name()));
+        }
+        // What draws on the toolkit's own colours follows the palette.
+        for (QWidget* own : QList<QWidget*>{w.button9, w.comboboxTarget}) {
+            QCOMPARE(own->palette().color(QPalette::Button), dark.color(QPalette::Button));
+            QCOMPARE(own->palette().color(QPalette::ButtonText), dark.color(QPalette::ButtonText));
+        }
+        for (QWidget* own : QList<QWidget*>{w.input, w.dest, w.entry2}) {
+            QCOMPARE(own->palette().color(QPalette::Base), dark.color(QPalette::Base));
+            QCOMPARE(own->palette().color(QPalette::Text), dark.color(QPalette::Text));
+        }
     }
 
     void areaTextKeepsEveryCharacter() {
