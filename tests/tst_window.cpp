@@ -349,19 +349,15 @@ class TestWindowBuilder : public QObject {
     }
 
     void ctrlReturnTranslates_data() {
-        QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        const Qt::KeyboardModifiers keypad = Qt::ControlModifier | Qt::KeypadModifier;
-        for (const char* focus : {"input", "dest", "comboboxTarget", "entry2", "button2"}) {
-            QTest::addRow("Return in %s", focus)
-                << focus << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
-            QTest::addRow("keypad Enter in %s", focus) << focus << int(Qt::Key_Enter) << keypad;
-        }
+        QTest::newRow("Return") << int(Qt::Key_Return)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::KeypadModifier);
     }
 
     void ctrlReturnTranslates() {
-        QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         ScriptedReply reply;
@@ -372,26 +368,29 @@ class TestWindowBuilder : public QObject {
         qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
         qputenv("VELUNIO_CA_BUNDLE", velunio::test::testCaBundle().toUtf8());
         auto& w = window->w;
-        const std::map<QString, QWidget*> byName{
-            {"input", w.input},   {"dest", w.dest},       {"comboboxTarget", w.comboboxTarget},
-            {"entry2", w.entry2}, {"button2", w.button2},
-        };
         w.input->setPlainText(QStringLiteral("Bonjour"));
         w.comboboxTarget->setCurrentIndex(1);
+        // One window activation for all the presses: the tests' windows share
+        // one X server, and each activation is one more chance for another
+        // test's window to take it.
         w.window->show();
         w.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.window));
-        QWidget* focused = byName.at(focus);
-        focused->setFocus();
         QSignalSpy clicks(w.button9, &QPushButton::clicked);
+        const QList<QWidget*> focusOn{w.input, w.dest, w.comboboxTarget, w.entry2, w.button2};
+        for (QWidget* focused : focusOn) {
+            focused->setFocus();
+            w.dest->clear();
+            const qsizetype before = clicks.size();
 
-        QTest::keyClick(focused, Qt::Key(key), modifiers);
+            QTest::keyClick(focused, Qt::Key(key), modifiers);
 
-        QCOMPARE(clicks.size(), 1);
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(w.dest->toPlainText(), QStringLiteral("Bonghjornu"));
-        QCOMPARE(w.input->toPlainText(), QStringLiteral("Bonjour"));
-        QCOMPARE(QApplication::focusWidget(), focused);
+            QVERIFY2(clicks.size() == before + 1, focused->metaObject()->className());
+            QCOMPARE(w.dest->toPlainText(), QStringLiteral("Bonghjornu"));
+            QCOMPARE(w.input->toPlainText(), QStringLiteral("Bonjour"));
+            QCOMPARE(QApplication::focusWidget(), focused);
+        }
+        QCOMPARE(server.requests().size(), focusOn.size());
     }
 
     void exitEndsTheEventLoop() {
