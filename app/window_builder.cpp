@@ -47,6 +47,7 @@ constexpr int kControlPadY = 2;
 constexpr int kSourceListPadY = 5;
 constexpr int kAreaColumns = 90;
 constexpr int kAreaLines = 25;
+constexpr int kAreaMinLines = 4;
 constexpr int kHelpPadding = 15;
 constexpr int kAboutWrapWidth = 600;
 constexpr int kAboutImageSize = 512;
@@ -135,18 +136,19 @@ void createNotebook(App& app) {
 
 // A text area asks for room for a number of characters and lines of its
 // start font, and its box is then held: a later change of font size changes
-// what fits in it, never the box. Its height is fixed; its width is the room
-// asked for, or less when the window is too narrow to give it, so that the
-// scroll bar stays in sight.
+// what fits in it, never the box. It is given that room when the window has
+// it, and less, down to a few lines, when the window is too small, so that
+// the scroll bar and the rest of the window stay in sight.
 void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
     const QFontMetrics metrics(area->font());
     const int frame = 2 * area->frameWidth();
     const int margin = 2 * static_cast<int>(area->document()->documentMargin());
     const int scrollBar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     area->setMaximumWidth(columns * metrics.horizontalAdvance(QLatin1Char('0')) + frame + margin +
                           scrollBar);
-    area->setFixedHeight(lines * metrics.lineSpacing() + frame + margin);
+    area->setMaximumHeight(lines * metrics.lineSpacing() + frame + margin);
+    area->setMinimumHeight(kAreaMinLines * metrics.lineSpacing() + frame + margin);
 }
 
 [[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {
@@ -173,10 +175,19 @@ void createLeftColumn(App& app) {
     layout->setContentsMargins(px, kColumnPadY, px, kColumnPadY);
     layout->setSpacing(0);
 
-    auto addPadded = [layout](QWidget* widget, int padY, Qt::Alignment alignment) {
-        layout->addSpacing(padY);
-        layout->addWidget(widget, 0, alignment);
-        layout->addSpacing(padY);
+    // The text areas share out what height there is, up to their full box,
+    // before the paddings get theirs; any more is left below them.
+    auto addGap = [&w, layout](int padY) {
+        auto* gap = new QWidget(w.leftColumn);
+        gap->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        gap->setMaximumHeight(padY);
+        layout->addWidget(gap);
+    };
+    auto addPadded = [layout, &addGap](QWidget* widget, int padY, Qt::Alignment alignment,
+                                       int stretch = 0) {
+        addGap(padY);
+        layout->addWidget(widget, stretch, alignment);
+        addGap(padY);
     };
     w.label2 = createCentredLabel(w.leftColumn, QStringLiteral("source text:"));
     w.input = createTextArea(w.leftColumn);
@@ -188,10 +199,10 @@ void createLeftColumn(App& app) {
     w.label3->setBuddy(w.dest);
 
     addPadded(w.label2, kLabelPadY, Qt::AlignHCenter);
-    addPadded(w.input, kAreaPadY, {});
+    addPadded(w.input, kAreaPadY, {}, 1);
     addPadded(w.label3, kLabelPadY, Qt::AlignHCenter);
-    addPadded(w.dest, kAreaPadY, {});
-    layout->addStretch(1);
+    addPadded(w.dest, kAreaPadY, {}, 1);
+    layout->addStretch(0);
 }
 
 [[nodiscard]] QPushButton* createButton(QWidget* parent, const QString& text, const QPixmap& icon) {

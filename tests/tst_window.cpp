@@ -297,6 +297,36 @@ class TestWindowBuilder : public QObject {
         }
     }
 
+    // Every control in sight and at a usable size, none over another.
+    void smallScreen_data() {
+        QTest::addColumn<QSize>("size");
+        // What a 1280x800 screen leaves once a panel and a title bar are drawn.
+        QTest::newRow("1280x800 screen") << QSize(1280, 760);
+        QTest::newRow("start width on it") << QSize(920, 760);
+    }
+
+    void smallScreen() {
+        QFETCH(QSize, size);
+        auto& w = window->w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.window->resize(size);
+        QTRY_COMPARE(w.window->size(), size);
+        QCoreApplication::processEvents();
+        const QRect inside = w.window->rect();
+        QList<QWidget*> controls = rightColumnWidgets(w);
+        controls << w.label2 << w.input << w.label3 << w.dest;
+        QList<QRect> places;
+        for (QWidget* control : controls) {
+            const QRect place(control->mapTo(w.window, QPoint(0, 0)), control->size());
+            QVERIFY(inside.contains(place));
+            QVERIFY(place.height() >= control->minimumSizeHint().height());
+            for (const QRect& other : std::as_const(places))
+                QVERIFY(!other.intersects(place));
+            places << place;
+        }
+    }
+
     void areaTextKeepsEveryCharacter() {
         const QString text = QStringLiteral("Bonjour\u00A0!\nDeuxi\u00E8me ligne\n\n");
         window->w.dest->setPlainText(text);
