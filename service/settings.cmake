@@ -4,6 +4,9 @@
 if(NOT VELUNIO_TIMEOUT_SECONDS MATCHES "^[1-9][0-9]*$")
   message(FATAL_ERROR "VELUNIO_TIMEOUT_SECONDS must be a whole number of seconds above zero")
 endif()
+if(NOT VELUNIO_MAX_REPLY_BYTES MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "VELUNIO_MAX_REPLY_BYTES must be a whole number of bytes above zero")
+endif()
 foreach(setting VELUNIO_API_URL VELUNIO_API_CLIENT_KEY VELUNIO_RAPIDAPI_URL
                 VELUNIO_RAPIDAPI_CLIENT_KEY VELUNIO_CA_BUNDLE)
   if(${setting} MATCHES "\\)velunio\"")

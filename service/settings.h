@@ -18,6 +18,8 @@ struct ServiceSettings {
     QString caBundle;
     // How long one request may go without any data moving.
     int timeoutSeconds = 0;
+    // The most bytes a reply body may hold once its content coding is undone.
+    qint64 maxReplyBytes = 0;
 };
 
 // The defaults this installation was built with.
@@ -25,9 +27,10 @@ struct ServiceSettings {
 
 // The built-in defaults, each replaced by its variable in `environment` when
 // that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
-// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE and
-// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days; another value is named
-// on standard error and the default kept).
+// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE,
+// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days) and
+// VELUNIO_MAX_REPLY_BYTES (whole bytes from 1). Another value of the last two
+// is named on standard error and the default kept.
 [[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
 
 // serviceSettingsFrom() over the process's environment.

@@ -57,13 +57,14 @@ void translate(App& app, Route route) {
     request.body = std::move(form).finish(
         selectedTargetCode(w), marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
 
-    const auto result = httpPost(
-        request, {.caBundle = settings.caBundle, .timeoutSeconds = settings.timeoutSeconds});
-    if (const HttpFailure* failed = std::get_if<HttpFailure>(&result)) {
-        reportFailure(failed->what);
+    const Result<HttpReply> result = httpPost(request, {.caBundle = settings.caBundle,
+                                                        .timeoutSeconds = settings.timeoutSeconds,
+                                                        .maxReplyBytes = settings.maxReplyBytes});
+    if (!result.ok()) {
+        reportFailure(result.message());
         return;
     }
-    const HttpReply& reply = std::get<HttpReply>(result);
+    const HttpReply& reply = *result;
     if (reply.status != 200) {
         w.dest->setPlainText(errorLine(reply.status));
         return;

@@ -37,9 +37,8 @@ const QByteArray kKey = "user-key-0123";
     return reply;
 }
 
-[[nodiscard]] QString failureOf(const std::variant<HttpReply, HttpFailure>& result) {
-    const HttpFailure* failed = std::get_if<HttpFailure>(&result);
-    return failed ? failed->what : QString();
+[[nodiscard]] QString failureOf(const Result<HttpReply>& result) {
+    return result.ok() ? QString() : result.message();
 }
 
 } // namespace
@@ -101,8 +100,8 @@ void TestHttpPost::sendsFormAndHeaders() {
     QVERIFY(server.start({{"/", answer(200, "Bonghjornu")}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).status, 200);
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("Bonghjornu"));
+    QCOMPARE(result.value().status, 200);
+    QCOMPARE(result.value().body, QByteArray("Bonghjornu"));
 
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 1);
@@ -145,7 +144,7 @@ void TestHttpPost::sendsEmptyKeyHeader() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(401, "no key")}}));
     const auto result = httpPost(formTo(server.url(), QByteArray("")), transport());
-    QCOMPARE(std::get<HttpReply>(result).status, 401);
+    QCOMPARE(result.value().status, 401);
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().header(kKeyHeader), QByteArray());
 
@@ -168,7 +167,7 @@ void TestHttpPost::sendsLongFormAndReadsLongReply() {
     request.body = form;
     const auto result = httpPost(request, transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, reply);
+    QCOMPARE(result.value().body, reply);
     QCOMPARE(server.requests().first().body, form);
 }
 
@@ -226,7 +225,7 @@ void TestHttpPost::passesReplyOn() {
     QVERIFY(server.start({{"/", scripted}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    const HttpReply& reply = std::get<HttpReply>(result);
+    const HttpReply& reply = result.value();
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.contentType, contentType);
     QCOMPARE(reply.body, body);
@@ -250,8 +249,8 @@ void TestHttpPost::undoesContentCoding() {
     QVERIFY(server.start({{"/", scripted}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body.size(), text.size());
-    QVERIFY(std::get<HttpReply>(result).body == text);
+    QCOMPARE(result.value().body.size(), text.size());
+    QVERIFY(result.value().body == text);
 }
 
 void TestHttpPost::followsRedirect_data() {
@@ -276,8 +275,8 @@ void TestHttpPost::followsRedirect() {
         {{"/start", redirectTo(status, location)}, {"/final", answer(200, "arrived")}}));
     const auto result = httpPost(formTo(server.url(QStringLiteral("/start"))), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).status, 200);
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("arrived"));
+    QCOMPARE(result.value().status, 200);
+    QCOMPARE(result.value().body, QByteArray("arrived"));
 
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 2);
@@ -326,7 +325,7 @@ void TestHttpPost::followsThirtyRedirects() {
     QVERIFY(server.start(chain(kMaxRedirects)));
     const auto result = httpPost(formTo(server.url(QStringLiteral("/r0"))), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("end of the chain"));
+    QCOMPARE(result.value().body, QByteArray("end of the chain"));
     QCOMPARE(server.requests().size(), kMaxRedirects + 1);
 }
 
@@ -347,7 +346,7 @@ void TestHttpPost::keyStaysWithItsOrigin() {
                           {"/back", answer(200, "home")}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("home"));
+    QCOMPARE(result.value().body, QByteArray("home"));
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[0].header(kKeyHeader), kKey);
@@ -499,7 +498,7 @@ void TestHttpPost::goesThroughProxy() {
     qputenv("https_proxy", proxy.url().toUtf8());
     auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("via proxy"));
+    QCOMPARE(result.value().body, QByteArray("via proxy"));
     QCOMPARE(proxy.connectCount(target), 1);
     // Through the tunnel the server gets the request as sent.
     QCOMPARE(server.requests().first().body, kForm);
