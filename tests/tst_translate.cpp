@@ -30,7 +30,8 @@ namespace {
 const QString kKey = QStringLiteral("SECRET-KEY-4711");
 const char* const kServiceVariables[] = {"VELUNIO_API_URL",      "VELUNIO_API_CLIENT_KEY",
                                          "VELUNIO_RAPIDAPI_URL", "VELUNIO_RAPIDAPI_CLIENT_KEY",
-                                         "VELUNIO_CA_BUNDLE",    "VELUNIO_TIMEOUT_SECONDS"};
+                                         "VELUNIO_CA_BUNDLE",    "VELUNIO_TIMEOUT_SECONDS",
+                                         "VELUNIO_MAX_REPLY_BYTES"};
 
 [[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
                                    const QByteArray& contentType = "text/plain; charset=utf-8") {
@@ -87,6 +88,7 @@ class TestTranslate : public QObject {
     void settingsFromEnvironment_data();
     void settingsFromEnvironment();
     void refusesBadTimeout();
+    void refusesBadReplyLimit();
 
     void marketplaceRoute();
     void directRoute();
@@ -149,6 +151,9 @@ void TestTranslate::settingsFromEnvironment_data() {
     QTest::newRow("time limit") << "VELUNIO_TIMEOUT_SECONDS"
                                 << "5"
                                 << "timeoutSeconds";
+    QTest::newRow("reply limit") << "VELUNIO_MAX_REPLY_BYTES"
+                                 << "1048576"
+                                 << "maxReplyBytes";
     QTest::newRow("empty counts as unset") << "VELUNIO_API_CLIENT_KEY"
                                            << ""
                                            << "";
@@ -173,10 +178,12 @@ void TestTranslate::settingsFromEnvironment() {
             return s.sRapidapiClientKey;
         if (name == u"caBundle")
             return s.caBundle;
+        if (name == u"maxReplyBytes")
+            return QString::number(s.maxReplyBytes);
         return QString::number(s.timeoutSeconds);
     };
     for (const char* name : {"sApiUrl", "sApiClientKey", "sRapidapiUrl", "sRapidapiClientKey",
-                             "caBundle", "timeoutSeconds"}) {
+                             "caBundle", "timeoutSeconds", "maxReplyBytes"}) {
         const QString setting = QString::fromLatin1(name);
         QCOMPARE(pick(read, setting), setting == field ? value : pick(built, setting));
     }
@@ -191,6 +198,19 @@ void TestTranslate::refusesBadTimeout() {
         const QString said = stderrCapture.take();
         QCOMPARE(seconds, 60);
         QVERIFY2(said.contains(u"VELUNIO_TIMEOUT_SECONDS"), qPrintable(said));
+    }
+}
+
+void TestTranslate::refusesBadReplyLimit() {
+    QCOMPARE(builtInServiceSettings().maxReplyBytes, qint64(256) << 20);
+    for (const char* bad : {"0", "-3", "big", "1.5", "99999999999999999999"}) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("VELUNIO_MAX_REPLY_BYTES"), QString::fromLatin1(bad));
+        StderrCapture stderrCapture;
+        const qint64 bytes = serviceSettingsFrom(environment).maxReplyBytes;
+        const QString said = stderrCapture.take();
+        QCOMPARE(bytes, qint64(256) << 20);
+        QVERIFY2(said.contains(u"VELUNIO_MAX_REPLY_BYTES"), qPrintable(said));
     }
 }
 
