@@ -72,8 +72,8 @@ using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
     return ready;
 }
 
-// Why `caBundle` cannot serve as the trusted roots, or none. libcurl reads
-// the file itself, but would say no more than that it could not use it.
+// Why `caBundle` cannot serve as the trusted roots, or none: asked once
+// libcurl could not use it, which it says in fewer words.
 [[nodiscard]] std::optional<QString> bundleProblem(const QString& caBundle) {
     QFile file(caBundle);
     if (!file.open(QIODevice::ReadOnly))
@@ -408,20 +408,14 @@ Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& 
     if (!curlReady())
         return failure(request.url, QStringLiteral("libcurl could not be set up"));
     const Origin headerOrigin = originOf(request.url);
-    // Read once a request, as libcurl does for each address.
+    // Without a proxy variable for libcurl, the system's settings decide.
     const bool systemProxies = !proxyVariableSet();
-    bool bundleChecked = false;
     QUrl url = request.url;
     bool post = true;
     for (int redirects = 0;; ++redirects) {
         const QString scheme = url.scheme().toLower();
         if (scheme != u"https" && scheme != u"http")
             return failure(url, QStringLiteral("not an http or https address"));
-        if (scheme == u"https" && !bundleChecked) {
-            if (const std::optional<QString> problem = bundleProblem(transport.caBundle))
-                return failure(url, *problem);
-            bundleChecked = true;
-        }
 
         const EasyHandle handle(curl_easy_init());
         const HeaderList headers = headerList(request, post, originOf(url) == headerOrigin);
@@ -477,6 +471,10 @@ Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& 
             return failure(url, QStringLiteral("the reply passed the limit of %1 bytes "
                                                "(VELUNIO_MAX_REPLY_BYTES)")
                                     .arg(transport.maxReplyBytes));
+        if (transfer.code() == CURLE_SSL_CACERT_BADFILE) {
+            if (const std::optional<QString> problem = bundleProblem(transport.caBundle))
+                return failure(url, *problem);
+        }
         if (transfer.code() != CURLE_OK)
             return failure(url, curlProblem(easy, transfer.code(), said.data()));
 
