@@ -59,11 +59,38 @@ struct Origin {
 struct EasyCleanup {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
+
+// libcurl keeps the roots it parsed from the CA bundle on the multi handle,
+// and OpenSSL takes some 20 ms to parse Mozilla's list: so the multi handle of
+// the last request is kept for the next one on the same thread. Nothing else
+// outlives a request on it: each connection is closed after its request, TLS
+// sessions and DNS answers are not kept. A request made while another waits
+// takes a multi handle of its own.
+thread_local MultiHandle spareMulti;
+
+[[nodiscard]] MultiHandle takeMulti() {
+    if (spareMulti)
+        return std::move(spareMulti);
+    return MultiHandle(curl_multi_init());
+}
+
+// `multi` holds no transfer and calls nothing of ours any more.
+void putBackMulti(MultiHandle multi) {
+    if (!spareMulti)
+        spareMulti = std::move(multi);
+}
+
+// A bundle replaced on disk is read again within the hour.
+constexpr long kRootsKeptSeconds = 3600;
 
 // libcurl's global set-up, once a run before the first handle. Its clean-up
 // is left to the end of the process.
@@ -184,9 +211,9 @@ struct ReplyBody {
     }
 };
 
-// Runs one easy handle on the calling thread's event loop, through a multi
-// handle of its own: a QSocketNotifier for each socket and direction that
-// libcurl waits on, and a single-shot QTimer for libcurl's own time-outs.
+// Runs one easy handle on the calling thread's event loop, alone on its multi
+// handle: a QSocketNotifier for each socket and direction that libcurl waits
+// on, and a single-shot QTimer for libcurl's own time-outs.
 class Transfer final {
   public:
     enum class End { Pending, Finished, Cancelled, Idle, NotStarted };
@@ -203,10 +230,15 @@ class Transfer final {
     }
 
     ~Transfer() {
+        if (!multi_)
+            return;
         if (added_)
-            curl_multi_remove_handle(multi_, easy_); // closes the connection
-        if (multi_)
-            curl_multi_cleanup(multi_);
+            curl_multi_remove_handle(multi_.get(), easy_); // closes the connection
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, nullptr);
+        putBackMulti(std::move(multi_));
     }
 
     Transfer(const Transfer&) = delete;
@@ -214,14 +246,14 @@ class Transfer final {
 
     // Starts the transfer and leaves the waiting to `wait`.
     [[nodiscard]] End run(const RequestWait& wait) {
-        multi_ = curl_multi_init();
+        multi_ = takeMulti();
         if (!multi_)
             return End::NotStarted;
-        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Transfer::onSocket);
-        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Transfer::onTimer);
-        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-        if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &Transfer::onSocket);
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &Transfer::onTimer);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
+        if (curl_multi_add_handle(multi_.get(), easy_) != CURLM_OK)
             return End::NotStarted;
         added_ = true;
         sinceActivity_.start();
@@ -309,9 +341,9 @@ class Transfer final {
         if (end_ != End::Pending)
             return;
         int running = 0;
-        curl_multi_socket_action(multi_, socket, events, &running);
+        curl_multi_socket_action(multi_.get(), socket, events, &running);
         int queued = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy_)
                 finish(End::Finished, message->data.result);
         }
@@ -344,7 +376,7 @@ class Transfer final {
 
     CURL* const easy_;
     const int idleMs_;
-    CURLM* multi_ = nullptr;
+    MultiHandle multi_;
     bool added_ = false;
     End end_ = End::Pending;
     CURLcode code_ = CURLE_OK;
@@ -434,11 +466,13 @@ Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& 
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
         curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
         // The bundle's roots and no others: Debian's libcurl would also look
         // in /etc/ssl/certs.
         curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(transport.caBundle).constData());
         curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kRootsKeptSeconds);
         // Every coding libcurl can undo is offered.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());

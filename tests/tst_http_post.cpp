@@ -110,6 +110,7 @@ class TestHttpPost : public QObject {
     void tlsOnlyServerSpeaksTls11();
     void trustsOnlyTheBundle();
     void ignoresSystemRoots();
+    void keepsParsedRoots();
     void failsWithoutBundle();
 
     void failsWithoutReply_data();
@@ -561,6 +562,39 @@ void TestHttpPost::ignoresSystemRoots() {
                                                   .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::keepsParsedRoots() {
+    // OpenSSL takes some 20 ms to parse the shipped roots: a request after
+    // the first costs about as much as with the test CA alone.
+    QTemporaryDir dir;
+    QFile roots(dir.filePath(QStringLiteral("roots.pem")));
+    QFile shipped(QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"));
+    QFile testCa(testCaBundle());
+    QVERIFY(roots.open(QIODevice::WriteOnly) && shipped.open(QIODevice::ReadOnly) &&
+            testCa.open(QIODevice::ReadOnly));
+    roots.write(shipped.readAll() + testCa.readAll());
+    roots.close();
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "ok")}}));
+    const auto medianMs = [&server](const QString& bundle) {
+        QList<double> ms;
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!httpPost(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}).ok())
+                return -1.0;
+            if (i > 0) // the first reads the bundle
+                ms.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double alone = medianMs(testCaBundle());
+    const double shippedToo = medianMs(roots.fileName());
+    QVERIFY(alone > 0 && shippedToo > 0);
+    QVERIFY2(shippedToo < alone + 8,
+             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(shippedToo).arg(alone)));
 }
 
 void TestHttpPost::failsWithoutBundle() {
