@@ -219,7 +219,8 @@ class Transfer final {
     enum class End { Pending, Finished, Cancelled, Idle, NotStarted };
 
     // `idleSeconds`: how long no data may move, none when 0.
-    Transfer(CURL* easy, int idleSeconds) : easy_(easy), idleMs_(idleSeconds * 1000) {
+    Transfer(CURL* easy, int idleSeconds)
+        : easy_(easy), idleMs_(idleSeconds > INT_MAX / 1000 ? INT_MAX : idleSeconds * 1000) {
         curlTimer_.setSingleShot(true);
         curlTimer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&curlTimer_, &QTimer::timeout, &loop_, [this] {
