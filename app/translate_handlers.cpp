@@ -3,6 +3,7 @@
 
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
+#include "app/request_wait.h"
 #include "app/text_area.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"
@@ -29,20 +30,24 @@ void translate(App& app, Route route) {
     for (const Failure& problem : settings.problems)
         printDiagnostic(problem);
 
-    const Result<PostRequest> request = translationRequest(
-        route, [&w](const auto& take) { forEachAreaPiece(w.input, take); },
-        w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
-    if (!request) {
-        reportFailure(request.message());
+    // The form, as long as the text, goes before the reply is shown.
+    const Result<HttpReply> result = [&]() -> Result<HttpReply> {
+        const Result<PostRequest> request = translationRequest(
+            route, [&w](const auto& take) { forEachAreaPiece(w.input, take); },
+            w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
+        if (!request)
+            return request.failure();
+        return httpPost(*request,
+                        {.caBundle = settings.caBundle,
+                         .timeoutSeconds = settings.timeoutSeconds,
+                         .maxReplyBytes = settings.maxReplyBytes},
+                        requestWait(app));
+    }();
+    if (!result) {
+        reportFailure(result.message());
         return;
     }
-    const auto result = httpPost(
-        *request, {.caBundle = settings.caBundle, .timeoutSeconds = settings.timeoutSeconds});
-    if (const HttpFailure* failed = std::get_if<HttpFailure>(&result)) {
-        reportFailure(failed->what);
-        return;
-    }
-    const HttpReply& reply = std::get<HttpReply>(result);
+    const HttpReply& reply = *result;
     if (reply.status != 200) {
         w.dest->setPlainText(errorLine(reply.status));
         return;

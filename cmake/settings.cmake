@@ -6,6 +6,8 @@ set(VELUNIO_RAPIDAPI_URL "https://velunio.p.rapidapi.com" CACHE STRING "Marketpl
 set(VELUNIO_RAPIDAPI_CLIENT_KEY "#DSK-GATEWAYS" CACHE STRING "Client key sent on the marketplace route")
 set(VELUNIO_CA_BUNDLE "cacert.pem" CACHE STRING "CA bundle, relative to the working directory unless absolute")
 set(VELUNIO_TIMEOUT_SECONDS 60 CACHE STRING "Time limit of one translation request")
+set(VELUNIO_MAX_REPLY_BYTES 268435456 CACHE STRING
+  "Largest reply body taken, in bytes, once its content coding is undone")
 
 # The ready-to-start folder: the program, its images and its CA bundle.
 set(VELUNIO_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)

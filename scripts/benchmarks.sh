@@ -117,8 +117,8 @@ done
 # tickets) shows how a client's small writes wait for acknowledgements.
 start_server 0
 quiet_url=$server_url
-VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 30 "$work/small.txt" >"$work/quiet-velunio.json"
-"$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 30 >"$work/quiet-libcurl.json"
+VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >"$work/quiet-velunio.json"
+"$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >"$work/quiet-libcurl.json"
 python3 - "$work" <<'PY'
 import json, statistics, sys
 work = sys.argv[1]
@@ -149,7 +149,10 @@ print("server: processor time per request " +
 qv = json.load(open(f"{work}/quiet-velunio.json"))
 qc = json.load(open(f"{work}/quiet-libcurl.json"))
 print(f"against a server that sends no session tickets: velunio {qv['median_ms']:.2f} ms, "
-      f"libcurl {qc['median_ms']:.2f} ms per request (medians of {qv['count']})")
+      f"libcurl {qc['median_ms']:.2f} ms per request (medians of {qv['count']}); "
+      f"{qv['count']} requests: velunio {qv['total_s']:.3f} s, libcurl {qc['total_s']:.3f} s")
+print(f"velunio / libcurl without tickets {qv['total_s'] / qc['total_s']:.2f} (goal: at most 1.3) "
+      f"{verdict(qv['total_s'] / qc['total_s'] <= 1.3)}")
 PY
 
 fi
@@ -182,10 +185,10 @@ print(f"median of {len(v)} runs each, a new process each time:")
 print(f"  velunio handler           {wall:.0f} ms")
 print(f"  curl --data-binary        {floor:.0f} ms (the whole process, reply written to a file)")
 print(f"  the two areas alone       {areas:.0f} ms (source taken out, reply put in and shown)")
-print(f"velunio / curl {wall / floor:.2f} (goal: at most 2) {verdict(wall <= 2 * floor)}; "
-      f"velunio / (curl + the areas alone) {wall / (floor + areas):.2f}")
+print(f"velunio / (curl + the areas alone) {wall / (floor + areas):.2f} (goal: at most 1.3) "
+      f"{verdict(wall <= 1.3 * (floor + areas))}; velunio / curl {wall / floor:.2f}")
 print(f"peak memory: {above_idle:.1f} MiB above the window at rest holding the source "
-      f"= {above_idle / size:.1f} x the text (goal: at most 12 x) {verdict(above_idle <= 12 * size)}; "
+      f"= {above_idle / size:.1f} x the text (goal: at most 6 x) {verdict(above_idle <= 6 * size)}; "
       f"{above_bare:.1f} MiB = {above_bare / size:.1f} x above the window before the source; "
       f"velunio's peak {med(v, 'peak_mib'):.0f} MiB, curl's {med(c, 'peak_kib') / 1024:.0f} MiB")
 print(f"server: {server['cpu_seconds'] / server['requests'] * 1000:.0f} ms processor time per request")

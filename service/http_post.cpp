@@ -2,22 +2,25 @@
 #include "service/http_post.h"
 
 #include "service/blocking_wait.h"
-#include "service/environment_proxy.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QVariant>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkProxyQuery>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace velunio {
 namespace {
@@ -31,14 +34,15 @@ struct Origin {
 
 [[nodiscard]] Origin originOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    return {scheme, url.host().toLower(), url.port(defaultPort(scheme))};
+    const int defaultPort = scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
+    return {scheme, url.host().toLower(), url.port(defaultPort)};
 }
 
 [[nodiscard]] QString shown(const QUrl& url) {
     return url.toDisplayString(QUrl::RemoveUserInfo);
 }
 
-[[nodiscard]] HttpFailure failure(const QUrl& url, const QString& what) {
+[[nodiscard]] Failure failure(const QUrl& url, const QString& what) {
     return {shown(url) + QStringLiteral(": ") + what};
 }
 
@@ -52,117 +56,359 @@ struct Origin {
     return status == 301 || status == 302 || status == 303;
 }
 
-// Whether the server answered with a status. Qt also turns many statuses into
-// errors; those still carry a complete reply. Any other error (connection
-// lost, TLS, time out) leaves no reply, even when a status had arrived.
-[[nodiscard]] bool answered(const QNetworkReply& reply) {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    switch (reply.error()) {
-    case QNetworkReply::NoError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The form, which Qt may read again only once the server has answered. Qt
-// quietly sends a request again, up to three times, when the server closes
-// the connection before answering; a body that will not rewind then makes it
-// give up, so that a translation is never posted twice. After a 307 or 308 it
-// rewinds the body without sending anything, redirects being left to us.
-class OneShotBody final : public QIODevice {
-  public:
-    explicit OneShotBody(const QByteArray& body) : body_(body) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    void setReply(const QNetworkReply* reply) { reply_ = reply; }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return body_.size() - read_; }
-    bool reset() override {
-        // Qt passes the status on before it asks for the rewind.
-        if (!reply_ || !reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            return false;
-        read_ = 0;
-        return true;
-    }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 size = std::min(maxSize, bytesAvailable());
-        std::memcpy(data, body_.constData() + read_, size_t(size));
-        read_ += size;
-        return size;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    const QByteArray body_; // shares the caller's bytes
-    const QNetworkReply* reply_ = nullptr;
-    qint64 read_ = 0;
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, ListCleanup>;
 
-// A manager stops its thread as it goes, which Qt can do only while the
-// application is still whole; children go after that.
-void deleteManagers() {
-    qDeleteAll(QCoreApplication::instance()->findChildren<QNetworkAccessManager*>(
-        Qt::FindDirectChildrenOnly));
+// libcurl keeps the roots it parsed from the CA bundle on the multi handle,
+// and OpenSSL takes some 20 ms to parse Mozilla's list: so the multi handle of
+// the last request is kept for the next one on the same thread. Nothing else
+// outlives a request on it: each connection is closed after its request, TLS
+// sessions and DNS answers are not kept. A request made while another waits
+// takes a multi handle of its own.
+thread_local MultiHandle spareMulti;
+
+[[nodiscard]] MultiHandle takeMulti() {
+    if (spareMulti)
+        return std::move(spareMulti);
+    return MultiHandle(curl_multi_init());
 }
 
-// The manager for requests trusting `caBundle`, made once a run: Qt gives
-// each manager a thread of its own, which a manager per request would start
-// and stop every time. Qt keeps a server's connection settings, TLS included,
-// in its manager, so requests that trust other roots get a manager of their
-// own.
-[[nodiscard]] QNetworkAccessManager& managerFor(const QString& caBundle) {
-    QCoreApplication* const application = QCoreApplication::instance();
-    const QString name = QStringLiteral("velunio.http:") + caBundle;
-    if (auto* manager =
-            application->findChild<QNetworkAccessManager*>(name, Qt::FindDirectChildrenOnly))
-        return *manager;
-    qAddPostRoutine(deleteManagers); // once per manager; a second call finds none
-    auto* manager = new QNetworkAccessManager(application);
-    manager->setObjectName(name);
-    manager->setProxyFactory(new EnvironmentProxyFactory);
-    return *manager;
+// `multi` holds no transfer and calls nothing of ours any more.
+void putBackMulti(MultiHandle multi) {
+    if (!spareMulti)
+        spareMulti = std::move(multi);
 }
 
-// The TLS settings that trust only the roots of `caBundle`, kept on its
-// manager: Qt takes over 100 ms to read Mozilla's list of roots.
-[[nodiscard]] std::variant<QSslConfiguration, QString>
-tlsConfiguration(QNetworkAccessManager& manager, const QString& caBundle) {
-    constexpr char kProperty[] = "velunio.tls";
-    if (const QVariant cached = manager.property(kProperty); cached.isValid())
-        return cached.value<QSslConfiguration>();
+// A bundle replaced on disk is read again within the hour.
+constexpr long kRootsKeptSeconds = 3600;
 
+// libcurl's global set-up, once a run before the first handle. Its clean-up
+// is left to the end of the process.
+[[nodiscard]] bool curlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+// Why `caBundle` cannot serve as the trusted roots, or none: asked once
+// libcurl could not use it, which it says in fewer words.
+[[nodiscard]] std::optional<QString> bundleProblem(const QString& caBundle) {
     QFile file(caBundle);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
                file.errorString();
-    const QList<QSslCertificate> roots = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-    if (roots.isEmpty())
+    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
         return QStringLiteral("the CA bundle ") + caBundle +
                QStringLiteral(" holds no certificate");
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    // Setting the roots also stops Qt from adding the system's own.
-    tls.setCaCertificates(roots);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    manager.setProperty(kProperty, QVariant::fromValue(tls));
-    return tls;
+    return std::nullopt;
+}
+
+// Whether a variable through which libcurl finds a proxy by itself is set.
+// libcurl ignores HTTP_PROXY in upper case, and so does this.
+[[nodiscard]] bool proxyVariableSet() {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
+// Hands libcurl the proxy that the system's settings name for `url`, when
+// that is one libcurl speaks to: HTTP or SOCKS5.
+void useSystemProxy(CURL* easy, const QUrl& url) {
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    if (proxies.isEmpty())
+        return;
+    const QNetworkProxy& proxy = proxies.first();
+    QUrl address;
+    if (proxy.type() == QNetworkProxy::HttpProxy)
+        address.setScheme(QStringLiteral("http"));
+    else if (proxy.type() == QNetworkProxy::Socks5Proxy)
+        address.setScheme(
+            proxy.capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)
+                ? QStringLiteral("socks5h")
+                : QStringLiteral("socks5"));
+    else
+        return;
+    address.setHost(proxy.hostName());
+    address.setPort(proxy.port());
+    curl_easy_setopt(easy, CURLOPT_PROXY, address.toEncoded().constData());
+    if (!proxy.user().isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user().toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password().toUtf8().constData());
+    }
+}
+
+// The request's own headers for one address; none when memory runs out.
+[[nodiscard]] HeaderList headerList(const PostRequest& request, bool post, bool toOrigin) {
+    QList<QByteArray> lines;
+    if (post)
+        lines.append("Content-Type: application/x-www-form-urlencoded");
+    // libcurl would hold a long body back until the server said
+    // "100 Continue", which many never say.
+    lines.append("Expect:");
+    // The connection carries this request only: the server may close it
+    // once it has answered.
+    lines.append("Connection: close");
+    if (toOrigin && request.originHeaderValue) {
+        const QByteArray& value = *request.originHeaderValue;
+        // "Name:" alone would take libcurl's header away; "Name;" sends it empty.
+        lines.append(value.isEmpty() ? request.originHeaderName + ';'
+                                     : request.originHeaderName + ": " + value);
+    }
+    HeaderList list;
+    for (const QByteArray& line : lines) {
+        curl_slist* const longer = curl_slist_append(list.get(), line.constData());
+        if (!longer)
+            return {};
+        (void)list.release();
+        list.reset(longer);
+    }
+    return list;
+}
+
+// The reply body as libcurl hands it over, its content coding undone, held
+// to at most `limit` bytes: past that the transfer is aborted, so that
+// memory stays bounded whatever the server sends.
+struct ReplyBody {
+    ReplyBody(CURL* easy, qint64 limit) : easy(easy), limit(limit) {}
+
+    CURL* const easy;
+    const qint64 limit;
+    QByteArray bytes;
+    bool started = false;
+    bool overLimit = false;
+
+    static size_t take(char* data, size_t size, size_t count, void* self) {
+        return static_cast<ReplyBody*>(self)->append(data, size * count);
+    }
+
+    size_t append(const char* data, size_t size) {
+        if (!started) {
+            started = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                    CURLE_OK &&
+                length > 0)
+                bytes.reserve(qsizetype(std::min<qint64>(length, limit)));
+        }
+        if (size > size_t(limit - bytes.size())) {
+            overLimit = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        bytes.append(data, qsizetype(size));
+        return size;
+    }
+};
+
+// Runs one easy handle on the calling thread's event loop, alone on its multi
+// handle: a QSocketNotifier for each socket and direction that libcurl waits
+// on, and a single-shot QTimer for libcurl's own time-outs.
+class Transfer final {
+  public:
+    enum class End { Pending, Finished, Cancelled, Idle, NotStarted };
+
+    // `idleSeconds`: how long no data may move, none when 0.
+    Transfer(CURL* easy, int idleSeconds)
+        : easy_(easy), idleMs_(idleSeconds > INT_MAX / 1000 ? INT_MAX : idleSeconds * 1000) {
+        curlTimer_.setSingleShot(true);
+        curlTimer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&curlTimer_, &QTimer::timeout, &loop_, [this] {
+            act(CURL_SOCKET_TIMEOUT, 0);
+        });
+        idleTimer_.setSingleShot(true);
+        QObject::connect(&idleTimer_, &QTimer::timeout, &loop_, [this] { checkIdle(); });
+    }
+
+    ~Transfer() {
+        if (!multi_)
+            return;
+        if (added_)
+            curl_multi_remove_handle(multi_.get(), easy_); // closes the connection
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, nullptr);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, nullptr);
+        putBackMulti(std::move(multi_));
+    }
+
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Starts the transfer and leaves the waiting to `wait`.
+    [[nodiscard]] End run(const RequestWait& wait) {
+        multi_ = takeMulti();
+        if (!multi_)
+            return End::NotStarted;
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, &Transfer::onSocket);
+        curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERFUNCTION, &Transfer::onTimer);
+        curl_multi_setopt(multi_.get(), CURLMOPT_TIMERDATA, this);
+        if (curl_multi_add_handle(multi_.get(), easy_) != CURLM_OK)
+            return End::NotStarted;
+        added_ = true;
+        sinceActivity_.start();
+        if (idleMs_ > 0)
+            idleTimer_.start(idleMs_);
+
+        // The caller may keep `cancel` beyond this transfer; it then does nothing.
+        const auto live = std::make_shared<Transfer*>(this);
+        wait(loop_, [live] {
+            if (*live)
+                (*live)->cancel();
+        });
+        *live = nullptr;
+        if (end_ == End::Pending) // the wait gave up by itself
+            end_ = End::Cancelled;
+        return end_;
+    }
+
+    // How libcurl ended a finished transfer.
+    [[nodiscard]] CURLcode code() const { return code_; }
+
+  private:
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+        static_cast<Transfer*>(self)->watch(socket, what);
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* self) {
+        QTimer& timer = static_cast<Transfer*>(self)->curlTimer_;
+        if (timeoutMs < 0)
+            timer.stop();
+        else
+            timer.start(int(std::min<long>(timeoutMs, INT_MAX)));
+        return 0;
+    }
+
+    void watch(curl_socket_t socket, int what) {
+        if (what == CURL_POLL_REMOVE) {
+            const auto found = sockets_.find(socket);
+            if (found != sockets_.end()) {
+                retire(found->second.read);
+                retire(found->second.write);
+                sockets_.erase(found);
+            }
+            return;
+        }
+        Watch& watch = sockets_[socket];
+        want(watch.read, socket, QSocketNotifier::Read, what & CURL_POLL_IN);
+        want(watch.write, socket, QSocketNotifier::Write, what & CURL_POLL_OUT);
+    }
+
+    void want(std::unique_ptr<QSocketNotifier>& notifier, curl_socket_t socket,
+              QSocketNotifier::Type type, bool wanted) {
+        if (notifier) {
+            notifier->setEnabled(wanted);
+            return;
+        }
+        if (!wanted)
+            return;
+        notifier = std::make_unique<QSocketNotifier>(socket, type);
+        const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop_,
+                         [this, socket, events] {
+                             // Bytes came in, or there is room to send more.
+                             sinceActivity_.start();
+                             act(socket, events);
+                         });
+    }
+
+    // libcurl may let go of a socket while its notifier's signal runs: the
+    // notifier is silenced, and deleted with the transfer.
+    void retire(std::unique_ptr<QSocketNotifier>& notifier) {
+        if (!notifier)
+            return;
+        notifier->setEnabled(false);
+        retired_.push_back(std::move(notifier));
+    }
+
+    void act(curl_socket_t socket, int events) {
+        if (end_ != End::Pending)
+            return;
+        int running = 0;
+        curl_multi_socket_action(multi_.get(), socket, events, &running);
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_)
+                finish(End::Finished, message->data.result);
+        }
+    }
+
+    void checkIdle() {
+        const qint64 quiet = sinceActivity_.elapsed();
+        if (quiet >= idleMs_)
+            finish(End::Idle);
+        else
+            idleTimer_.start(int(idleMs_ - quiet));
+    }
+
+    void cancel() {
+        finish(End::Cancelled);
+        // Should the caller cancel before it runs the loop, the loop ends
+        // as soon as it starts.
+        QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+
+    void finish(End end, CURLcode code = CURLE_OK) {
+        if (end_ != End::Pending)
+            return;
+        end_ = end;
+        code_ = code;
+        curlTimer_.stop();
+        idleTimer_.stop();
+        loop_.quit();
+    }
+
+    CURL* const easy_;
+    const int idleMs_;
+    MultiHandle multi_;
+    bool added_ = false;
+    End end_ = End::Pending;
+    CURLcode code_ = CURLE_OK;
+    QEventLoop loop_;
+    QTimer curlTimer_;
+    QTimer idleTimer_;
+    QElapsedTimer sinceActivity_;
+    std::map<curl_socket_t, Watch> sockets_;
+    std::vector<std::unique_ptr<QSocketNotifier>> retired_;
+};
+
+// What libcurl said about a failed transfer, with the system's reason for a
+// connection that could not be made.
+[[nodiscard]] QString curlProblem(CURL* easy, CURLcode code, const char* said) {
+    QString what = QString::fromUtf8(*said ? said : curl_easy_strerror(code)).trimmed();
+    long osError = 0;
+    if (code == CURLE_COULDNT_CONNECT &&
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(int(osError)));
+        if (!what.contains(reason))
+            what += QStringLiteral(": ") + reason;
+    }
+    return what;
+}
+
+// The first value of the final reply's header `name`; empty when absent.
+[[nodiscard]] QByteArray headerValue(CURL* easy, const char* name) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+        return {};
+    return QByteArray(header->value);
 }
 
 } // namespace
@@ -181,11 +427,22 @@ std::optional<QString> headerValueProblem(QStringView value) {
     return std::nullopt;
 }
 
-std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
-                                              const TransportSettings& transport) {
-    QNetworkAccessManager& manager = managerFor(transport.caBundle);
+RequestWait waitDroppingInput() {
+    return [](QEventLoop& loop, const std::function<void()>&) { waitWithoutInput(loop); };
+}
+
+Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& transport,
+                           const RequestWait& wait) {
+    if (request.originHeaderValue) {
+        if (const auto problem = headerValueProblem(QString::fromLatin1(*request.originHeaderValue)))
+            return failure(request.url, QString::fromLatin1(request.originHeaderName) +
+                                            QStringLiteral(" not sent: its value ") + *problem);
+    }
+    if (!curlReady())
+        return failure(request.url, QStringLiteral("libcurl could not be set up"));
     const Origin headerOrigin = originOf(request.url);
-    std::optional<QSslConfiguration> tls; // read at the first https address
+    // Without a proxy variable for libcurl, the system's settings decide.
+    const bool systemProxies = !proxyVariableSet();
     QUrl url = request.url;
     bool post = true;
     for (int redirects = 0;; ++redirects) {
@@ -193,64 +450,75 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
         if (scheme != u"https" && scheme != u"http")
             return failure(url, QStringLiteral("not an http or https address"));
 
-        QNetworkRequest hop(url);
-        // Redirects are ours to follow: Qt's own handling drops the body of a
-        // 3xx without Location and cannot keep the rules above.
-        hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-        // One connection per request, never reused; HTTP/2 would multiplex.
-        hop.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        hop.setRawHeader("Connection", "close");
-        hop.setTransferTimeout(transport.timeoutSeconds * 1000);
-        // A long translation compresses well; Qt would take it for a bomb.
-        hop.setDecompressedSafetyCheckThreshold(-1);
-        // Each request stands alone, as if the program had just started.
-        hop.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        hop.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        std::unique_ptr<OneShotBody> body;
+        const EasyHandle handle(curl_easy_init());
+        const HeaderList headers = headerList(request, post, originOf(url) == headerOrigin);
+        if (!handle || !headers)
+            return failure(url, QStringLiteral("out of memory"));
+        CURL* const easy = handle.get();
+        std::array<char, CURL_ERROR_SIZE> said{};
+        ReplyBody body(easy, transport.maxReplyBytes);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, said.data());
+        curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // One connection for each address, closed after it: HTTP/2 would
+        // multiplex, a reused connection would carry what another left.
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        // The bundle's roots and no others: Debian's libcurl would also look
+        // in /etc/ssl/certs.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(transport.caBundle).constData());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kRootsKeptSeconds);
+        // Every coding libcurl can undo is offered.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ReplyBody::take);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
         if (post) {
-            hop.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-            // Unbuffered, so that Qt reads it from here; that needs the length.
-            hop.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-            hop.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            body = std::make_unique<OneShotBody>(request.body);
+            // Sent from the caller's bytes, which outlive the transfer.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
-        if (request.originHeaderValue && originOf(url) == headerOrigin)
-            hop.setRawHeader(request.originHeaderName, *request.originHeaderValue);
-        if (scheme == u"https") {
-            if (!tls) {
-                auto loaded = tlsConfiguration(manager, transport.caBundle);
-                if (const QString* problem = std::get_if<QString>(&loaded))
-                    return failure(url, *problem);
-                tls = std::get<QSslConfiguration>(std::move(loaded));
-            }
-            hop.setSslConfiguration(*tls);
-        }
+        if (systemProxies)
+            useSystemProxy(easy, url);
 
-        const std::unique_ptr<QNetworkReply> reply(post ? manager.post(hop, body.get())
-                                                        : manager.get(hop));
-        if (body)
-            body->setReply(reply.get());
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            waitWithoutInput(loop);
-
-        if (!answered(*reply)) {
-            // The transfer timeout ends a reply as a cancellation; nothing
-            // here cancels one otherwise.
-            if (reply->error() == QNetworkReply::OperationCanceledError)
-                return failure(
-                    url,
-                    QStringLiteral("no data moved for %1 seconds").arg(transport.timeoutSeconds));
-            if (reply->error() == QNetworkReply::ContentReSendError)
-                return failure(url, QStringLiteral("connection closed before any reply"));
-            return failure(url, reply->errorString());
+        Transfer transfer(easy, transport.timeoutSeconds);
+        switch (transfer.run(wait)) {
+        case Transfer::End::Cancelled:
+            return Failure{QStringLiteral("cancelled")};
+        case Transfer::End::Idle:
+            return failure(
+                url, QStringLiteral("no data moved for %1 seconds").arg(transport.timeoutSeconds));
+        case Transfer::End::NotStarted:
+        case Transfer::End::Pending:
+            return failure(url, QStringLiteral("libcurl could not start the transfer"));
+        case Transfer::End::Finished:
+            break;
         }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray location = reply->rawHeader("Location").trimmed();
-        if (!isRedirect(status) || location.isEmpty())
-            return HttpReply{status, reply->rawHeader("Content-Type"), reply->readAll()};
+        if (body.overLimit)
+            return failure(url, QStringLiteral("the reply passed the limit of %1 bytes "
+                                               "(VELUNIO_MAX_REPLY_BYTES)")
+                                    .arg(transport.maxReplyBytes));
+        if (transfer.code() == CURLE_SSL_CACERT_BADFILE) {
+            if (const std::optional<QString> problem = bundleProblem(transport.caBundle))
+                return failure(url, *problem);
+        }
+        if (transfer.code() != CURLE_OK)
+            return failure(url, curlProblem(easy, transfer.code(), said.data()));
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        const QByteArray location = headerValue(easy, "Location").trimmed();
+        if (!isRedirect(int(status)) || location.isEmpty())
+            return HttpReply{int(status), headerValue(easy, "Content-Type"),
+                             std::move(body.bytes)};
 
         if (redirects == kMaxRedirects)
             return failure(url, QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
@@ -260,7 +528,7 @@ std::variant<HttpReply, HttpFailure> httpPost(const PostRequest& request,
         if (scheme == u"https" && next.scheme().toLower() == u"http")
             return failure(url,
                            QStringLiteral("refused a redirect from https to http: ") + shown(next));
-        if (switchesToGet(status))
+        if (switchesToGet(int(status)))
             post = false;
         url = next;
     }

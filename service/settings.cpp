@@ -11,6 +11,7 @@ namespace {
 // Requests take their time limit in milliseconds, as an int.
 constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
 static_assert(defaults::timeoutSeconds <= kMaxTimeoutSeconds);
+static_assert(defaults::maxReplyBytes > 0);
 
 } // namespace
 
@@ -22,6 +23,7 @@ ServiceSettings builtInServiceSettings() {
         .sRapidapiClientKey = QString::fromUtf8(defaults::rapidapiClientKey),
         .caBundle = QString::fromUtf8(defaults::caBundle),
         .timeoutSeconds = defaults::timeoutSeconds,
+        .maxReplyBytes = defaults::maxReplyBytes,
         .problems = {},
     };
 }
@@ -52,6 +54,20 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
                                        "seconds from 1 to %1; keeping %2")
                             .arg(kMaxTimeoutSeconds)
                             .arg(settings.timeoutSeconds)});
+    }
+
+    QString maxReplyBytes;
+    take("VELUNIO_MAX_REPLY_BYTES", maxReplyBytes);
+    if (!maxReplyBytes.isEmpty()) {
+        bool ok = false;
+        const qint64 bytes = maxReplyBytes.toLongLong(&ok);
+        if (ok && bytes > 0)
+            settings.maxReplyBytes = bytes;
+        else
+            settings.problems.push_back(
+                Failure{QStringLiteral("VELUNIO_MAX_REPLY_BYTES is not a whole number of "
+                                       "bytes above zero; keeping %1")
+                            .arg(settings.maxReplyBytes)});
     }
     return settings;
 }

@@ -22,6 +22,8 @@ struct ServiceSettings {
     QString caBundle;
     // How long one request may go without any data moving.
     int timeoutSeconds = 0;
+    // The most bytes a reply body may hold once its content coding is undone.
+    qint64 maxReplyBytes = 0;
     // Variables that were set to values that cannot serve, each left at its
     // default.
     std::vector<Failure> problems;
@@ -32,9 +34,10 @@ struct ServiceSettings {
 
 // The built-in defaults, each replaced by its variable in `environment` when
 // that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
-// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE and
-// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days; another value
-// keeps the default and is named in `problems`).
+// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE,
+// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days) and
+// VELUNIO_MAX_REPLY_BYTES (whole bytes from 1). Another value of the last two
+// keeps the default and is named in `problems`.
 [[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
 
 // serviceSettingsFrom() over the process's environment.

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/http_post.h"
 
+#include "service/blocking_wait.h"
+
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace velunio;
 using namespace velunio::test;
@@ -37,9 +44,33 @@ const QByteArray kKey = "user-key-0123";
     return reply;
 }
 
-[[nodiscard]] QString failureOf(const std::variant<HttpReply, HttpFailure>& result) {
-    const HttpFailure* failed = std::get_if<HttpFailure>(&result);
-    return failed ? failed->what : QString();
+[[nodiscard]] QString failureOf(const Result<HttpReply>& result) {
+    return result.ok() ? QString() : result.message();
+}
+
+// A figure of /proc/self/status, such as VmRSS or VmHWM, in KiB.
+[[nodiscard]] qint64 statusKiB(QByteArrayView field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith(field) && line.at(field.size()) == ':')
+            return line.sliced(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident size (VmHWM) again from the present one.
+[[nodiscard]] bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+[[nodiscard]] ScriptedReply rawReply(const QByteArray& bytes) {
+    ScriptedReply reply;
+    reply.raw = bytes;
+    return reply;
 }
 
 } // namespace
@@ -59,6 +90,9 @@ class TestHttpPost : public QObject {
     void passesReplyOn();
     void undoesContentCoding_data();
     void undoesContentCoding();
+    void sendsRequestAtOnce();
+    void failsOnBadReply_data();
+    void failsOnBadReply();
 
     void followsRedirect_data();
     void followsRedirect();
@@ -68,17 +102,22 @@ class TestHttpPost : public QObject {
     void keyStaysWithItsOrigin();
     void keyLeftOutOnOtherPort();
     void refusesHttpsToHttp();
+    void refusesOtherScheme_data();
     void refusesOtherScheme();
 
     void refusesServer_data();
     void refusesServer();
     void tlsOnlyServerSpeaksTls11();
     void trustsOnlyTheBundle();
+    void ignoresSystemRoots();
+    void keepsParsedRoots();
     void failsWithoutBundle();
 
     void failsWithoutReply_data();
     void failsWithoutReply();
     void timesOut();
+    void slowReplyIsNotIdle();
+    void cancelsAtOnce();
 
     void goesThroughProxy();
     void unusableProxyIsNotBypassed();
@@ -92,7 +131,8 @@ void TestHttpPost::initTestCase() {
 }
 
 void TestHttpPost::cleanup() {
-    for (const char* name : {"https_proxy", "http_proxy", "no_proxy"})
+    for (const char* name :
+         {"https_proxy", "http_proxy", "no_proxy", "SSL_CERT_FILE", "SSL_CERT_DIR"})
         qunsetenv(name);
 }
 
@@ -101,8 +141,8 @@ void TestHttpPost::sendsFormAndHeaders() {
     QVERIFY(server.start({{"/", answer(200, "Bonghjornu")}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).status, 200);
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("Bonghjornu"));
+    QCOMPARE(result.value().status, 200);
+    QCOMPARE(result.value().body, QByteArray("Bonghjornu"));
 
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 1);
@@ -123,7 +163,7 @@ void TestHttpPost::sendsFormAndHeaders() {
             QCOMPARE(name, kKeyHeader);
     }
     QCOMPARE(connectionHeaders, 1);
-    // Left to Qt, which then undoes the codings it offers.
+    // Left to libcurl, which then undoes the codings it offers.
     const QByteArray codings = sent.header("Accept-Encoding").value_or(QByteArray());
     QVERIFY2(codings.contains("gzip") && codings.contains("deflate"), codings.constData());
 }
@@ -145,7 +185,7 @@ void TestHttpPost::sendsEmptyKeyHeader() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(401, "no key")}}));
     const auto result = httpPost(formTo(server.url(), QByteArray("")), transport());
-    QCOMPARE(std::get<HttpReply>(result).status, 401);
+    QCOMPARE(result.value().status, 401);
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().header(kKeyHeader), QByteArray());
 
@@ -168,7 +208,7 @@ void TestHttpPost::sendsLongFormAndReadsLongReply() {
     request.body = form;
     const auto result = httpPost(request, transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, reply);
+    QCOMPARE(result.value().body, reply);
     QCOMPARE(server.requests().first().body, form);
 }
 
@@ -226,7 +266,7 @@ void TestHttpPost::passesReplyOn() {
     QVERIFY(server.start({{"/", scripted}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    const HttpReply& reply = std::get<HttpReply>(result);
+    const HttpReply& reply = result.value();
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.contentType, contentType);
     QCOMPARE(reply.body, body);
@@ -250,8 +290,64 @@ void TestHttpPost::undoesContentCoding() {
     QVERIFY(server.start({{"/", scripted}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body.size(), text.size());
-    QVERIFY(std::get<HttpReply>(result).body == text);
+    QCOMPARE(result.value().body.size(), text.size());
+    QVERIFY(result.value().body == text);
+}
+
+void TestHttpPost::sendsRequestAtOnce() {
+    // A server that sends no session tickets sends nothing after the
+    // handshake, so it acknowledges late: a request written in pieces would
+    // wait some 40 ms for that.
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "ok")}}, ServerMode::Tls13Quiet));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+    QList<double> waits;
+    for (const RecordedRequest& request : server.requests()) {
+        QCOMPARE(request.body, kForm);
+        waits.append(request.secondsAfterHandshake);
+    }
+    QCOMPARE(waits.size(), 5);
+    std::sort(waits.begin(), waits.end());
+    qInfo("waits %f %f %f", waits[0], waits[2], waits[4]); QVERIFY2(waits[2] < 0.015, qPrintable(QStringLiteral("median wait %1 s").arg(waits[2])));
+}
+
+void TestHttpPost::failsOnBadReply_data() {
+    QTest::addColumn<ScriptedReply>("scripted");
+    QTest::addColumn<QString>("said"); // part of the failure; any failure when empty
+    const QString overLimit = QStringLiteral("limit of 1048576 bytes");
+    QTest::newRow("plain body over the limit")
+        << answer(200, QByteArray(3 << 20, 'a')) << overLimit;
+    ScriptedReply bomb = answer(200, "");
+    bomb.bombBytes = qint64(4) << 30;
+    QTest::newRow("4 GiB of gzip") << bomb << overLimit;
+    QTest::newRow("Content-Length far past the limit")
+        << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nshort") << QString();
+    QTest::newRow("cut short of its Content-Length")
+        << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this") << QString();
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n";
+    QTest::newRow("cut short of its last chunk") << rawReply(chunked) << QString();
+    QTest::newRow("chunk size zz") << rawReply(chunked + "zz\r\nworld\r\n0\r\n\r\n") << QString();
+    QTest::newRow("chunk size -5") << rawReply(chunked + "-5\r\nworld\r\n0\r\n\r\n") << QString();
+}
+
+void TestHttpPost::failsOnBadReply() {
+    QFETCH(ScriptedReply, scripted);
+    QFETCH(QString, said);
+    constexpr qint64 kLimit = 1 << 20;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", scripted}}));
+    const qint64 before = statusKiB("VmRSS");
+    QVERIFY(resetPeakMemory());
+    TransportSettings limited = transport();
+    limited.maxReplyBytes = kLimit;
+    const QString failed = failureOf(httpPost(formTo(server.url()), limited));
+    const qint64 grewKiB = statusKiB("VmHWM") - before;
+    QVERIFY2(failed.startsWith(server.url().toString() + QStringLiteral(": ")), qPrintable(failed));
+    QVERIFY2(failed.contains(said), qPrintable(failed));
+    // The reply's bytes stay within the limit, whatever the server sends.
+    QVERIFY2(grewKiB < 4 * kLimit / 1024 + 32 * 1024, qPrintable(QString::number(grewKiB)));
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestHttpPost::followsRedirect_data() {
@@ -276,8 +372,8 @@ void TestHttpPost::followsRedirect() {
         {{"/start", redirectTo(status, location)}, {"/final", answer(200, "arrived")}}));
     const auto result = httpPost(formTo(server.url(QStringLiteral("/start"))), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).status, 200);
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("arrived"));
+    QCOMPARE(result.value().status, 200);
+    QCOMPARE(result.value().body, QByteArray("arrived"));
 
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 2);
@@ -326,7 +422,7 @@ void TestHttpPost::followsThirtyRedirects() {
     QVERIFY(server.start(chain(kMaxRedirects)));
     const auto result = httpPost(formTo(server.url(QStringLiteral("/r0"))), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("end of the chain"));
+    QCOMPARE(result.value().body, QByteArray("end of the chain"));
     QCOMPARE(server.requests().size(), kMaxRedirects + 1);
 }
 
@@ -347,7 +443,7 @@ void TestHttpPost::keyStaysWithItsOrigin() {
                           {"/back", answer(200, "home")}}));
     const auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("home"));
+    QCOMPARE(result.value().body, QByteArray("home"));
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[0].header(kKeyHeader), kKey);
@@ -378,9 +474,16 @@ void TestHttpPost::refusesHttpsToHttp() {
     QVERIFY(plain.requests().isEmpty());
 }
 
+void TestHttpPost::refusesOtherScheme_data() {
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1/file");
+    QTest::newRow("file") << QByteArray("file:///etc/passwd");
+}
+
 void TestHttpPost::refusesOtherScheme() {
+    QFETCH(QByteArray, location);
     ScriptedServer server;
-    QVERIFY(server.start({{"/", redirectTo(302, "ftp://127.0.0.1/file")}}));
+    QVERIFY(server.start({{"/", redirectTo(302, location)}}));
     const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
     QVERIFY2(failed.contains(u"not an http or https address"), qPrintable(failed));
 }
@@ -431,6 +534,67 @@ void TestHttpPost::trustsOnlyTheBundle() {
                                         .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QCOMPARE(server.requests().size(), 1);
+}
+
+void TestHttpPost::ignoresSystemRoots() {
+    // OpenSSL's own store, where SSL_CERT_FILE and SSL_CERT_DIR lead, trusts
+    // the test CA; the bundle holds another CA only.
+    const QString certDir = QStringLiteral(VELUNIO_TEST_CERT_DIR);
+    qputenv("SSL_CERT_FILE", QFile::encodeName(testCaBundle()));
+    qputenv("SSL_CERT_DIR", QFile::encodeName(certDir));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "should not be read")}}));
+
+    // The refusal proves something only if that store does trust the server.
+    QProcess client;
+    client.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_client"), QStringLiteral("-brief"),
+                  QStringLiteral("-verify_return_error"), QStringLiteral("-connect"),
+                  QStringLiteral("127.0.0.1:%1").arg(server.port())});
+    QVERIFY(client.waitForStarted());
+    client.closeWriteChannel();
+    QVERIFY(client.waitForFinished(20000));
+    const QByteArray said = client.readAllStandardOutput() + client.readAllStandardError();
+    QVERIFY2(said.contains("Verification: OK"), said.constData());
+
+    const QString failed =
+        failureOf(httpPost(formTo(server.url()), {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"),
+                                                  .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestHttpPost::keepsParsedRoots() {
+    // OpenSSL takes some 20 ms to parse the shipped roots: a request after
+    // the first costs about as much as with the test CA alone.
+    QTemporaryDir dir;
+    QFile roots(dir.filePath(QStringLiteral("roots.pem")));
+    QFile shipped(QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"));
+    QFile testCa(testCaBundle());
+    QVERIFY(roots.open(QIODevice::WriteOnly) && shipped.open(QIODevice::ReadOnly) &&
+            testCa.open(QIODevice::ReadOnly));
+    roots.write(shipped.readAll() + testCa.readAll());
+    roots.close();
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "ok")}}));
+    const auto medianMs = [&server](const QString& bundle) {
+        QList<double> ms;
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!httpPost(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}).ok())
+                return -1.0;
+            if (i > 0) // the first reads the bundle
+                ms.append(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double alone = medianMs(testCaBundle());
+    const double shippedToo = medianMs(roots.fileName());
+    QVERIFY(alone > 0 && shippedToo > 0);
+    QVERIFY2(shippedToo < alone + 8,
+             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(shippedToo).arg(alone)));
 }
 
 void TestHttpPost::failsWithoutBundle() {
@@ -489,6 +653,38 @@ void TestHttpPost::timesOut() {
     QCOMPARE(server.requests().size(), 1);
 }
 
+void TestHttpPost::slowReplyIsNotIdle() {
+    // Two seconds in all, a byte every quarter of a second: data moves.
+    ScriptedReply slow = answer(200, "12345678");
+    slow.dripSeconds = 0.25;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", slow}}));
+    const auto result = httpPost(formTo(server.url()), transport(1));
+    QCOMPARE(failureOf(result), QString());
+    QCOMPARE(result.value().body, QByteArray("12345678"));
+}
+
+void TestHttpPost::cancelsAtOnce() {
+    // Half a minute for the whole body, a minute before the time limit.
+    ScriptedReply slow = answer(200, QByteArray(600, 'a'));
+    slow.dripSeconds = 0.05;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", slow}}));
+    std::function<void()> kept;
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = httpPost(formTo(server.url()), transport(),
+                                 [&kept](QEventLoop& loop, const std::function<void()>& cancel) {
+                                     kept = cancel;
+                                     QTimer::singleShot(500, &loop, cancel);
+                                     waitWithoutInput(loop);
+                                 });
+    QCOMPARE(failureOf(result), QStringLiteral("cancelled"));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(server.requests().size(), 1);
+    kept(); // once the request is over, cancelling does nothing
+}
+
 void TestHttpPost::goesThroughProxy() {
     Tinyproxy proxy;
     QVERIFY(proxy.start());
@@ -499,7 +695,7 @@ void TestHttpPost::goesThroughProxy() {
     qputenv("https_proxy", proxy.url().toUtf8());
     auto result = httpPost(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
-    QCOMPARE(std::get<HttpReply>(result).body, QByteArray("via proxy"));
+    QCOMPARE(result.value().body, QByteArray("via proxy"));
     QCOMPARE(proxy.connectCount(target), 1);
     // Through the tunnel the server gets the request as sent.
     QCOMPARE(server.requests().first().body, kForm);

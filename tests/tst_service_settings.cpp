@@ -17,6 +17,7 @@ class TestServiceSettings : public QObject {
     void settingsFromEnvironment_data();
     void settingsFromEnvironment();
     void refusesBadTimeout();
+    void refusesBadReplyLimit();
 };
 
 void TestServiceSettings::builtInSettings() {
@@ -54,6 +55,9 @@ void TestServiceSettings::settingsFromEnvironment_data() {
     QTest::newRow("time limit") << "VELUNIO_TIMEOUT_SECONDS"
                                 << "5"
                                 << "timeoutSeconds";
+    QTest::newRow("reply limit") << "VELUNIO_MAX_REPLY_BYTES"
+                                 << "1048576"
+                                 << "maxReplyBytes";
     QTest::newRow("empty counts as unset") << "VELUNIO_API_CLIENT_KEY"
                                            << ""
                                            << "";
@@ -78,10 +82,12 @@ void TestServiceSettings::settingsFromEnvironment() {
             return s.sRapidapiClientKey;
         if (name == u"caBundle")
             return s.caBundle;
+        if (name == u"maxReplyBytes")
+            return QString::number(s.maxReplyBytes);
         return QString::number(s.timeoutSeconds);
     };
     for (const char* name : {"sApiUrl", "sApiClientKey", "sRapidapiUrl", "sRapidapiClientKey",
-                             "caBundle", "timeoutSeconds"}) {
+                             "caBundle", "timeoutSeconds", "maxReplyBytes"}) {
         const QString setting = QString::fromLatin1(name);
         QCOMPARE(pick(read, setting), setting == field ? value : pick(built, setting));
     }
@@ -96,6 +102,19 @@ void TestServiceSettings::refusesBadTimeout() {
         QCOMPARE(settings.problems.size(), size_t(1));
         const QString said = settings.problems.front().message;
         QVERIFY2(said.contains(u"VELUNIO_TIMEOUT_SECONDS"), qPrintable(said));
+    }
+}
+
+void TestServiceSettings::refusesBadReplyLimit() {
+    QCOMPARE(builtInServiceSettings().maxReplyBytes, qint64(256) << 20);
+    for (const char* bad : {"0", "-3", "ten", "1.5", "99999999999999999999"}) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("VELUNIO_MAX_REPLY_BYTES"), QString::fromLatin1(bad));
+        const ServiceSettings settings = serviceSettingsFrom(environment);
+        QCOMPARE(settings.maxReplyBytes, qint64(256) << 20);
+        QCOMPARE(settings.problems.size(), size_t(1));
+        const QString said = settings.problems.front().message;
+        QVERIFY2(said.contains(u"VELUNIO_MAX_REPLY_BYTES"), qPrintable(said));
     }
 }
 

@@ -30,9 +30,10 @@ using namespace velunio::test;
 namespace {
 
 const QString kKey = QStringLiteral("SECRET-KEY-4711");
-const char* const kServiceVariables[] = {"VELUNIO_API_URL",      "VELUNIO_API_CLIENT_KEY",
-                                         "VELUNIO_RAPIDAPI_URL", "VELUNIO_RAPIDAPI_CLIENT_KEY",
-                                         "VELUNIO_CA_BUNDLE",    "VELUNIO_TIMEOUT_SECONDS"};
+const char* const kServiceVariables[] = {"VELUNIO_API_URL",        "VELUNIO_API_CLIENT_KEY",
+                                         "VELUNIO_RAPIDAPI_URL",   "VELUNIO_RAPIDAPI_CLIENT_KEY",
+                                         "VELUNIO_CA_BUNDLE",      "VELUNIO_TIMEOUT_SECONDS",
+                                         "VELUNIO_MAX_REPLY_BYTES"};
 
 [[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
                                    const QByteArray& contentType = "text/plain; charset=utf-8") {

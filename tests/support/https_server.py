@@ -9,16 +9,24 @@ out); a path not in it gets 404. A route holds, all optional:
   coding ("gzip", "deflate" or "raw-deflate": the body is compressed and a
   Content-Encoding header added), delay (seconds before answering),
   hang (true: never answer, hold the connection until the client drops it),
-  drop (true: close the connection without answering).
+  drop (true: close the connection without answering),
+  raw (base64: these bytes, sent as they are, are the whole response),
+  drip (seconds: the body goes one byte at a time, this long apart),
+  bomb (a number of bytes: the body is that many zero bytes, gzip-coded and
+  streamed until the connection closes, a thousandth of it on the wire).
 "{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
 The exact bytes of each request (request line, headers and body) are
-appended to the record file as one JSON line {"raw": base64}.
+appended to the record file as one JSON line {"raw": base64, "wait": s},
+where "wait" is the time from the end of the TLS handshake (or from the
+connection, in plain mode) to the last byte of the request.
 
 Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
-which OpenSSL 3 serves only at security level 0).
+which OpenSSL 3 serves only at security level 0), "tls13-quiet" (TLS 1.3
+sending no session tickets: nothing comes from the server between the
+handshake and the answer).
 """
 import argparse
 import base64
@@ -26,6 +34,7 @@ import gzip
 import json
 import socket
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -70,11 +79,43 @@ def compress(body, coding):
     raise ValueError(coding)
 
 
+BOMB_BLOCK = 1 << 20
+
+
+def send_bomb(conn, size):
+    """Streams `size` zero bytes (whole MiB) gzip-coded. After a full flush
+    the coder starts afresh, so every MiB after the first codes to the same
+    bytes: the server holds one MiB, whatever the size."""
+    blocks = max(1, size // BOMB_BLOCK)
+    zeros = bytes(BOMB_BLOCK)
+    coder = zlib.compressobj(9, zlib.DEFLATED, 31)
+    first = coder.compress(zeros) + coder.flush(zlib.Z_FULL_FLUSH)
+    repeated = coder.compress(zeros) + coder.flush(zlib.Z_FULL_FLUSH)
+    conn.sendall(first)
+    for _ in range(blocks - 1):
+        conn.sendall(repeated)
+    crc = 0
+    for _ in range(blocks):
+        crc = zlib.crc32(zeros, crc)
+    # An empty last block, then the gzip trailer.
+    conn.sendall(b"\x03\x00" + struct.pack("<II", crc, (blocks * BOMB_BLOCK) & 0xFFFFFFFF))
+
+
 def respond(conn, route, port):
     status = route.get("status", 200)
     reason = route.get("reason", "Scripted")
     headers = [(name, value.replace("{port}", str(port))) for name, value in route.get("headers", [])]
+    if "raw" in route:
+        conn.sendall(base64.b64decode(route["raw"]))
+        return
     body = base64.b64decode(route.get("body", ""))
+    if route.get("bomb"):
+        head = "HTTP/1.1 %d %s\r\n" % (status, reason)
+        head += "".join("%s: %s\r\n" % h for h in headers)
+        head += "Content-Encoding: gzip\r\nConnection: close\r\n\r\n"
+        conn.sendall(head.encode("latin-1"))
+        send_bomb(conn, route["bomb"])
+        return
     coding = route.get("coding")
     if coding:
         body = compress(body, coding)
@@ -86,6 +127,12 @@ def respond(conn, route, port):
         headers.append(("Connection", "close"))
     head = "HTTP/1.1 %d %s\r\n" % (status, reason)
     head += "".join("%s: %s\r\n" % h for h in headers)
+    if route.get("drip"):
+        conn.sendall(head.encode("latin-1") + b"\r\n")
+        for i in range(len(body)):
+            time.sleep(route["drip"])
+            conn.sendall(body[i:i + 1])
+        return
     conn.sendall(head.encode("latin-1") + b"\r\n" + body)
 
 
@@ -104,6 +151,12 @@ class Server:
                     self.context.minimum_version = ssl.TLSVersion.TLSv1_1
                     self.context.maximum_version = ssl.TLSVersion.TLSv1_1
                     self.context.set_ciphers("DEFAULT:@SECLEVEL=0")
+                elif args.mode == "tls13-quiet":
+                    self.context.minimum_version = ssl.TLSVersion.TLSv1_3
+                    # OP_NO_TICKET alone would still send stateful tickets
+                    # under TLS 1.3; no tickets at all takes num_tickets.
+                    self.context.options |= ssl.OP_NO_TICKET
+                    self.context.num_tickets = 0
                 else:
                     self.context.minimum_version = ssl.TLSVersion.TLSv1_2
             self.context.load_cert_chain(args.cert, args.key)
@@ -112,11 +165,14 @@ class Server:
         try:
             if self.context:
                 conn = self.context.wrap_socket(conn, server_side=True)
+            start = time.monotonic()
             raw = read_request(conn)
             if raw is None:
                 return
+            wait = time.monotonic() - start
             with self.lock:
-                self.record.write(json.dumps({"raw": base64.b64encode(raw).decode()}) + "\n")
+                self.record.write(json.dumps({"raw": base64.b64encode(raw).decode(),
+                                              "wait": wait}) + "\n")
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]
@@ -131,6 +187,8 @@ class Server:
                 return
             time.sleep(route.get("delay", 0))
             respond(conn, route, self.port)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client went away, as some tests have it do
         except (OSError, ssl.SSLError) as error:
             print("https_server: %s" % error, file=sys.stderr, flush=True)
         finally:
@@ -139,7 +197,7 @@ class Server:
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", choices=["plain", "tls", "tls11"], default="tls")
+    parser.add_argument("--mode", choices=["plain", "tls", "tls11", "tls13-quiet"], default="tls")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--script", required=True)

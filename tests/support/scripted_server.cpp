@@ -17,7 +17,10 @@ ScriptedReply redirectTo(int status, const QByteArray& location) {
             .coding = {},
             .delaySeconds = 0,
             .hang = false,
-            .drop = false};
+            .drop = false,
+            .raw = {},
+            .dripSeconds = 0,
+            .bombBytes = 0};
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
@@ -51,6 +54,12 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
                           {"drop", it->drop}};
         if (!it->coding.isEmpty())
             route.insert("coding", QString::fromLatin1(it->coding));
+        if (!it->raw.isEmpty())
+            route.insert("raw", QString::fromLatin1(it->raw.toBase64()));
+        if (it->dripSeconds > 0)
+            route.insert("drip", it->dripSeconds);
+        if (it->bombBytes > 0)
+            route.insert("bomb", it->bombBytes);
         script.insert(it.key(), route);
     }
     QFile scriptFile(dir_.filePath(QStringLiteral("script.json")));
@@ -62,9 +71,10 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
     scriptFile.close();
 
     const QString certDir = QStringLiteral(VELUNIO_TEST_CERT_DIR);
-    const QString modeName = mode == ServerMode::Plain ? QStringLiteral("plain")
-                             : mode == ServerMode::Tls ? QStringLiteral("tls")
-                                                       : QStringLiteral("tls11");
+    const QString modeName = mode == ServerMode::Plain       ? QStringLiteral("plain")
+                             : mode == ServerMode::Tls       ? QStringLiteral("tls")
+                             : mode == ServerMode::Tls11Only ? QStringLiteral("tls11")
+                                                             : QStringLiteral("tls13-quiet");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(VELUNIO_TEST_SUPPORT_DIR "/https_server.py"),
@@ -101,8 +111,9 @@ QList<RecordedRequest> ScriptedServer::requests() const {
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
         RecordedRequest request;
-        request.raw = QByteArray::fromBase64(
-            QJsonDocument::fromJson(line).object().value("raw").toString().toLatin1());
+        const QJsonObject recorded = QJsonDocument::fromJson(line).object();
+        request.raw = QByteArray::fromBase64(recorded.value("raw").toString().toLatin1());
+        request.secondsAfterHandshake = recorded.value("wait").toDouble();
         const qsizetype headEnd = request.raw.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = request.raw.first(headEnd).split('\n');
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');

@@ -26,6 +26,9 @@ struct ScriptedReply {
     double delaySeconds = 0;
     bool hang = false; // never answer
     bool drop = false; // close the connection without answering
+    QByteArray raw;    // when not empty, the whole response as sent, framing and all
+    double dripSeconds = 0; // when above 0, the body goes one byte at a time, this far apart
+    qint64 bombBytes = 0;   // when above 0, the body: this many zero bytes, gzip-coded
 };
 
 // A redirect with `status` to `location`, and a body of its own.
@@ -37,11 +40,16 @@ struct RecordedRequest {
     QByteArray target;
     HeaderList headers; // in the order received
     QByteArray body;
+    // From the end of the TLS handshake (or from the connection, in plain
+    // mode) to the last byte of the request.
+    double secondsAfterHandshake = 0;
     // The value of the first header named `name`, letter case aside.
     [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
 };
 
-enum class ServerMode { Plain, Tls, Tls11Only };
+// Tls13Quiet: TLS 1.3 without session tickets, so that nothing comes from the
+// server between the handshake and its answer.
+enum class ServerMode { Plain, Tls, Tls11Only, Tls13Quiet };
 
 class ScriptedServer {
   public:

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/request_wait.h"
+
+#include "service/blocking_wait.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace velunio {
+
+RequestWait requestWait(App& app) {
+    return [&app](QEventLoop& loop, const std::function<void()>& cancel) {
+        bool cancelled = false;
+        bool closeAsked = false;
+        const auto end = [&] {
+            if (!cancelled) {
+                cancelled = true;
+                cancel();
+            }
+        };
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        waitWithoutInput(loop, [&](QObject*, QEvent* event) {
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                end();
+            } else if (event->type() == QEvent::Close) {
+                // The window manager's close reaches the window's native
+                // window first; only the main window can be closed now.
+                closeAsked = true;
+                end();
+            }
+        });
+        QGuiApplication::restoreOverrideCursor();
+        if (closeAsked)
+            // Once the handler has returned, as if the close came now.
+            QMetaObject::invokeMethod(app.w.window, &QWidget::close, Qt::QueuedConnection);
+    };
+}
+
+} // namespace velunio

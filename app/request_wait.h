@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/window.h"
+#include "service/http_post.h"
+
+namespace velunio {
+
+// How the window waits for a translation request: it keeps repainting, shows
+// a busy pointer and drops the user's input, but for two ways out. Escape
+// ends the request at once, leaving both areas as they were; closing the
+// window ends the request and then closes the window, and with it the
+// program.
+[[nodiscard]] RequestWait requestWait(App& app);
+
+} // namespace velunio
