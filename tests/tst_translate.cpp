@@ -8,6 +8,7 @@
 #include "tests/support/scripted_server.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
+#include "tests/support/x11_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -15,6 +16,9 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -102,6 +106,8 @@ class TestTranslate : public QObject {
     void ctrlSFromRealKeyboard();
     void clickWhileWaitingIsDropped();
     void pressesWhileWaitingStartNothing();
+    void waysOutOfAPendingRequest_data();
+    void waysOutOfAPendingRequest();
 };
 
 void TestTranslate::initTestCase() {
@@ -422,6 +428,69 @@ void TestTranslate::pressesWhileWaitingStartNothing() {
     // Once the reply is in, the buttons work again.
     window.w.button7->click();
     QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("direct answer"));
+}
+
+void TestTranslate::waysOutOfAPendingRequest_data() {
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("closing the window") << true;
+}
+
+// A server that drips its reply a byte a second keeps data moving, so no time
+// limit ends the wait: the user must be able to.
+void TestTranslate::waysOutOfAPendingRequest() {
+    QFETCH(bool, closeWindow);
+    ScriptedReply dripping = answer(200, QByteArray(600, 'x'));
+    dripping.dripSeconds = 1;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", dripping}}));
+    pointServiceAt(server);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TestWindow window;
+    QVERIFY(window.built);
+    window.w.comboboxTarget->setCurrentIndex(0);
+    window.w.input->setPlainText(QStringLiteral("source"));
+    window.w.dest->setPlainText(QStringLiteral("earlier translation"));
+    window.w.window->show();
+    window.w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.w.window));
+
+    bool busyPointer = false;
+    bool asked = false;
+    QTimer watch;
+    watch.setInterval(50);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (asked || server.requests().isEmpty())
+            return;
+        asked = true;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyPointer = cursor && cursor->shape() == Qt::BusyCursor;
+        if (closeWindow)
+            QVERIFY(requestClose(window.w.window->winId()));
+        else
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    {QStringLiteral("key"), QStringLiteral("Escape")});
+    });
+    watch.start();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    StderrCapture stderrCapture;
+    window.w.button9->click();
+    const QString said = stderrCapture.take();
+    watch.stop();
+
+    QVERIFY2(asked, "the request never reached the server");
+    QVERIFY2(elapsed.elapsed() < 10'000, "the request was not ended at once");
+    QVERIFY(busyPointer);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(window.w.input->toPlainText(), QStringLiteral("source"));
+    QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("earlier translation"));
+    QVERIFY2(said.contains(u"cancelled"), qPrintable(said));
+    if (closeWindow)
+        QTRY_VERIFY(!window.w.window->isVisible());
+    else
+        QVERIFY(window.w.window->isVisible());
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 int main(int argc, char** argv) {
