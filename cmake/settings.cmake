@@ -8,6 +8,8 @@ set(VELUNIO_CA_BUNDLE "cacert.pem" CACHE STRING "CA bundle, relative to the work
 set(VELUNIO_TIMEOUT_SECONDS 60 CACHE STRING "Time limit of one translation request")
 set(VELUNIO_MAX_REPLY_BYTES 268435456 CACHE STRING
   "Largest reply body taken, in bytes, once its content coding is undone")
+set(VELUNIO_MAX_TEXT_FILE_BYTES 67108864 CACHE STRING
+  "Largest text file that Load to source takes, in bytes")
 
 # The ready-to-start folder: the program, its images and its CA bundle.
 set(VELUNIO_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)

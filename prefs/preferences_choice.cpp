@@ -36,7 +36,7 @@ namespace {
 
 } // namespace
 
-Result<InitializeChoice> choosePreferences(const Result<std::optional<QByteArray>>& file,
+Result<InitializeChoice> choosePreferences(const Result<FileContent>& file,
                                            const KeyLookup& lookupKey,
                                            const PreferenceSelection& current, InvalidFile invalid,
                                            const QString& path) {
@@ -45,8 +45,9 @@ Result<InitializeChoice> choosePreferences(const Result<std::optional<QByteArray
     if (!file) {
         choice.problems.push_back(
             Failure{QStringLiteral("cannot read the preferences file: ") + file.message()});
-    } else if (*file) {
-        Result<PreferenceValues> reading = readPreferences(**file);
+    } else if (file->bytes || file->refused) {
+        Result<PreferenceValues> reading = file->refused ? Result<PreferenceValues>(*file->refused)
+                                                         : readPreferences(*file->bytes);
         if (!reading) {
             const Failure notValid{QStringLiteral("the preferences file %1 is not valid: %2")
                                        .arg(path, reading.message())};

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prefs/preferences_location.h"
 
+#include "base/regular_file.h"
+#include "base/write_problem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,18 +21,11 @@ QString preferencesFilePath() {
     return QDir(folder).filePath(QStringLiteral("Velunio/trad.config"));
 }
 
-Result<std::optional<QByteArray>> readPreferencesFile(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return std::optional<QByteArray>();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("cannot open %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure{QStringLiteral("cannot read %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString())};
-    return std::optional<QByteArray>(std::move(bytes));
+Result<FileContent> readPreferencesFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return FileContent{};
+    return readRegularFile(path, kMaxPreferencesFileBytes);
 }
 
 Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
@@ -39,9 +35,12 @@ Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder))};
     QSaveFile file(path);
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Failure{QStringLiteral("cannot write %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString())};
+    // Unbuffered, so that a full disk fails the write, which names the cause.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        return Failure{
+            QStringLiteral("cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(path), writeProblem(path, file.errorString()))};
     return Done{};
 }
 

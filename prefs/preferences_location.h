@@ -2,6 +2,7 @@
 // Where the preferences file lives, and reading and replacing it whole.
 #pragma once
 
+#include "base/regular_file.h"
 #include "base/result.h"
 
 #include <QByteArray>
@@ -16,9 +17,13 @@ namespace velunio {
 // folder (~/.config on Linux). Empty when neither folder is known.
 [[nodiscard]] QString preferencesFilePath();
 
-// The file's bytes, or none when there is no file at `path`; fails when a
-// file there cannot be read.
-[[nodiscard]] Result<std::optional<QByteArray>> readPreferencesFile(const QString& path);
+// The most a preferences file may hold: the program writes under 200 bytes.
+inline constexpr qint64 kMaxPreferencesFileBytes = 64 * 1024;
+
+// What stands at `path`: no bytes and no refusal when there is nothing there;
+// else as readRegularFile() reads it. Something refused there counts as a
+// file that is not valid.
+[[nodiscard]] Result<FileContent> readPreferencesFile(const QString& path);
 
 // Creates the missing folders, then replaces the file in one step, so that a
 // write failing part-way leaves any earlier file whole. On failure nothing

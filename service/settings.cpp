@@ -24,6 +24,7 @@ ServiceSettings builtInServiceSettings() {
         .caBundle = QString::fromUtf8(defaults::caBundle),
         .timeoutSeconds = defaults::timeoutSeconds,
         .maxReplyBytes = defaults::maxReplyBytes,
+        .maxTextFileBytes = defaults::maxTextFileBytes,
         .problems = {},
     };
 }
@@ -40,6 +41,21 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
     take("VELUNIO_RAPIDAPI_URL", settings.sRapidapiUrl);
     take("VELUNIO_RAPIDAPI_CLIENT_KEY", settings.sRapidapiClientKey);
     take("VELUNIO_CA_BUNDLE", settings.caBundle);
+    const auto takeBytes = [&](const char* name, qint64& setting) {
+        QString value;
+        take(name, value);
+        if (value.isEmpty())
+            return;
+        bool ok = false;
+        const qint64 bytes = value.toLongLong(&ok);
+        if (ok && bytes > 0)
+            setting = bytes;
+        else
+            settings.problems.push_back(
+                Failure{QStringLiteral("%1 is not a whole number of bytes above zero; keeping %2")
+                            .arg(QLatin1StringView(name))
+                            .arg(setting)});
+    };
 
     QString timeout;
     take("VELUNIO_TIMEOUT_SECONDS", timeout);
@@ -56,19 +72,8 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
                             .arg(settings.timeoutSeconds)});
     }
 
-    QString maxReplyBytes;
-    take("VELUNIO_MAX_REPLY_BYTES", maxReplyBytes);
-    if (!maxReplyBytes.isEmpty()) {
-        bool ok = false;
-        const qint64 bytes = maxReplyBytes.toLongLong(&ok);
-        if (ok && bytes > 0)
-            settings.maxReplyBytes = bytes;
-        else
-            settings.problems.push_back(
-                Failure{QStringLiteral("VELUNIO_MAX_REPLY_BYTES is not a whole number of "
-                                       "bytes above zero; keeping %1")
-                            .arg(settings.maxReplyBytes)});
-    }
+    takeBytes("VELUNIO_MAX_REPLY_BYTES", settings.maxReplyBytes);
+    takeBytes("VELUNIO_MAX_TEXT_FILE_BYTES", settings.maxTextFileBytes);
     return settings;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the translation service is and how the program talks to it: fixed for
-// an installation at build time, overridable from the environment, which is
-// read again for each request.
+// The installation's settings: where the translation service is, how the
+// program talks to it, and how much it takes in. Fixed for an installation at
+// build time, overridable from the environment, which is read again at each
+// use.
 #pragma once
 
 #include "base/result.h"
@@ -24,6 +25,8 @@ struct ServiceSettings {
     int timeoutSeconds = 0;
     // The most bytes a reply body may hold once its content coding is undone.
     qint64 maxReplyBytes = 0;
+    // The most bytes a text file loaded into the source area may hold.
+    qint64 maxTextFileBytes = 0;
     // Variables that were set to values that cannot serve, each left at its
     // default.
     std::vector<Failure> problems;
@@ -35,9 +38,10 @@ struct ServiceSettings {
 // The built-in defaults, each replaced by its variable in `environment` when
 // that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
 // VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE,
-// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days) and
-// VELUNIO_MAX_REPLY_BYTES (whole bytes from 1). Another value of the last two
-// keeps the default and is named in `problems`.
+// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days),
+// VELUNIO_MAX_REPLY_BYTES and VELUNIO_MAX_TEXT_FILE_BYTES (whole bytes from
+// 1). Another value of the last three keeps the default and is named in
+// `problems`.
 [[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
 
 // serviceSettingsFrom() over the process's environment.

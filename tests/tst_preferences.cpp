@@ -7,6 +7,7 @@
 #include "lang/interface_text.h"
 #include "prefs/credential_store.h"
 #include "tests/support/keyring_guard.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
 #include <QComboBox>
@@ -21,7 +22,10 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace velunio;
+using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
 
 class TestPreferences : public QObject {
@@ -38,6 +42,20 @@ class TestPreferences : public QObject {
         QFile file(filePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
+    }
+    // Puts at the file's path a file of `bytes`, or, for "<pipe>", "<folder>"
+    // and "<huge>", a pipe, a folder or a file far larger than any saved.
+    void placeFile(const QByteArray& bytes) const {
+        QFile::remove(filePath());
+        QVERIFY(QDir().mkpath(appData->filePath(QStringLiteral("Velunio"))));
+        if (bytes == "<pipe>")
+            QCOMPARE(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
+        else if (bytes == "<folder>")
+            QVERIFY(QDir().mkpath(filePath()));
+        else if (bytes == "<huge>")
+            writeFile("[DEFAULT]\n" + QByteArray(1 << 20, '#'));
+        else
+            writeFile(bytes);
     }
     [[nodiscard]] QByteArray fileBytes() const {
         QFile file(filePath());
@@ -237,6 +255,9 @@ class TestPreferences : public QObject {
         QTest::newRow("key twice") << QByteArray("[DEFAULT]\na = 1\nA = 2\n");
         QTest::newRow("not UTF-8") << QByteArray("[DEFAULT]\nwritingmode = s\xE9par\xE9\n");
         QTest::newRow("bad percent") << QByteArray("[DEFAULT]\ntargetlanguage = 50%\n");
+        QTest::newRow("a pipe") << QByteArray("<pipe>");
+        QTest::newRow("a folder") << QByteArray("<folder>");
+        QTest::newRow("far too large") << QByteArray("<huge>");
     }
     void invalidFileOnTheButtonChangesNothing() {
         QFETCH(QByteArray, file);
@@ -249,7 +270,7 @@ class TestPreferences : public QObject {
         w.input->setPlainText(QStringLiteral("source"));
         w.dest->setPlainText(QStringLiteral("traduzzione"));
         putInStore(QStringLiteral("k2"));
-        writeFile(file);
+        placeFile(file);
 
         QTest::mouseClick(w.button25, Qt::LeftButton);
 
@@ -261,6 +282,24 @@ class TestPreferences : public QObject {
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("k1"));
         QCOMPARE(w.input->toPlainText(), QStringLiteral("source"));
         QCOMPARE(w.dest->toPlainText(), QStringLiteral("traduzzione"));
+    }
+
+    void startUpWithNoUsableFileTakesTheDefaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("a pipe") << QByteArray("<pipe>");
+        QTest::newRow("a folder") << QByteArray("<folder>");
+        QTest::newRow("far too large") << QByteArray("<huge>");
+    }
+    void startUpWithNoUsableFileTakesTheDefaults() {
+        QFETCH(QByteArray, file);
+        placeFile(file);
+        StderrCapture stderrCapture;
+        restart();
+        const QString said = stderrCapture.take();
+        QCOMPARE(window->w.comboboxTarget->currentIndex(), 0);
+        QCOMPARE(window->w.combobox2->currentIndex(), 0);
+        QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(0));
+        QVERIFY2(said.contains(filePath()), qPrintable(said));
     }
 
     void saveThatCannotWriteChangesNothing() {

@@ -9,7 +9,7 @@ using namespace velunio;
 
 namespace {
 
-enum class FileKind { Missing, Unreadable, Bytes };
+enum class FileKind { Missing, Unreadable, Bytes, Refused };
 enum class StoreKind { Absent, Found, Failed };
 
 struct Case {
@@ -26,6 +26,7 @@ struct Case {
 
 Q_DECLARE_METATYPE(Case)
 Q_DECLARE_METATYPE(PreferenceSelection)
+Q_DECLARE_METATYPE(FileContent)
 
 class TestPreferencesChoice : public QObject {
     Q_OBJECT
@@ -33,6 +34,7 @@ class TestPreferencesChoice : public QObject {
   private Q_SLOTS:
     void chooses_data();
     void chooses();
+    void invalidFileOnTheButtonChangesNothing_data();
     void invalidFileOnTheButtonChangesNothing();
     void savesTheSelections();
 };
@@ -77,6 +79,8 @@ void TestPreferencesChoice::chooses_data() {
         << PreferenceSelection{0, 0, 0, QStringLiteral("key in force")} << 1;
     QTest::newRow("an unreadable file: the defaults, said")
         << Case{FileKind::Unreadable} << english << PreferenceSelection{0, 0, 0, QString()} << 1;
+    QTest::newRow("a pipe or a huge file at start: the defaults, said")
+        << Case{FileKind::Refused} << atStart << PreferenceSelection{0, 0, 0, QString()} << 1;
     QTest::newRow("an invalid file at start: the defaults, said")
         << Case{FileKind::Bytes, "\xEF\xBB\xBF[DEFAULT]\ntargetlanguage = TAR\n"} << atStart
         << PreferenceSelection{0, 0, 0, QString()} << 1;
@@ -88,11 +92,19 @@ void TestPreferencesChoice::chooses() {
     QFETCH(PreferenceSelection, expected);
     QFETCH(int, problems);
 
-    const Result<std::optional<QByteArray>> file =
-        input.file == FileKind::Missing ? Result<std::optional<QByteArray>>(std::nullopt)
-        : input.file == FileKind::Unreadable
-            ? Result<std::optional<QByteArray>>(Failure{QStringLiteral("cannot open it")})
-            : Result<std::optional<QByteArray>>(input.bytes);
+    const Result<FileContent> file = [&input]() -> Result<FileContent> {
+        switch (input.file) {
+        case FileKind::Missing:
+            return FileContent{};
+        case FileKind::Unreadable:
+            return Failure{QStringLiteral("cannot open it")};
+        case FileKind::Bytes:
+            return FileContent{input.bytes, std::nullopt};
+        case FileKind::Refused:
+            break;
+        }
+        return FileContent{std::nullopt, Failure{QStringLiteral("it is a pipe")}};
+    }();
     const KeyLookup lookup = [&input]() -> Result<std::optional<QString>> {
         switch (input.store) {
         case StoreKind::Absent:
@@ -115,10 +127,19 @@ void TestPreferencesChoice::chooses() {
     QCOMPARE(int(choice->problems.size()), problems);
 }
 
+void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing_data() {
+    QTest::addColumn<FileContent>("file");
+    QTest::newRow("not valid") << FileContent{
+        "[DEFAULT]\nRapidapiKey = secret-in-file\nrapidapikey = again\n", std::nullopt};
+    QTest::newRow("no regular file")
+        << FileContent{std::nullopt, Failure{QStringLiteral("it is a pipe")}};
+}
+
 void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing() {
+    QFETCH(FileContent, file);
     bool asked = false;
     const Result<InitializeChoice> choice = choosePreferences(
-        std::optional<QByteArray>("[DEFAULT]\nRapidapiKey = secret-in-file\nrapidapikey = again\n"),
+        file,
         [&asked]() -> Result<std::optional<QString>> {
             asked = true;
             return std::optional<QString>();

@@ -5,6 +5,8 @@
 #include "prefs/preferences_file.h"
 #include "prefs/preferences_location.h"
 
+#include "tests/support/full_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <optional>
@@ -153,6 +157,7 @@ class TestPreferencesFile : public QObject {
     void writeReplacesTheEarlierFile();
     void writeFailingPartWayLeavesTheEarlierFileWhole();
     void writeThatCannotStartChangesNothing();
+    void writeOntoAFullDiskNamesTheCause();
 };
 
 void TestPreferencesFile::readsValidFiles_data() {
@@ -585,7 +590,8 @@ void TestPreferencesFile::readsTheFileWhole() {
     QVERIFY(putFile(path, bytes));
     const auto read = velunio::readPreferencesFile(path);
     QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.message()));
-    QCOMPARE(*read, std::optional<QByteArray>(bytes));
+    QCOMPARE(read->bytes, std::optional<QByteArray>(bytes));
+    QVERIFY(!read->refused);
 }
 
 void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
@@ -593,10 +599,21 @@ void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
     QVERIFY(folder.isValid());
     const auto missing = velunio::readPreferencesFile(folder.filePath(u"Velunio/trad.config"_s));
     QVERIFY(missing.ok());
-    QCOMPARE(*missing, std::nullopt);
-    const auto unopenable = velunio::readPreferencesFile(folder.path());
-    QVERIFY(!unopenable.ok());
-    QVERIFY(unopenable.message().contains(folder.path()));
+    QVERIFY(!missing->bytes && !missing->refused);
+    // A folder, a pipe or a device is refused at once, and so is a file far
+    // larger than any the program writes; never read, never waited on.
+    const QString pipe = folder.filePath(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = folder.filePath(u"huge"_s);
+    QVERIFY(putFile(huge, QByteArray(velunio::kMaxPreferencesFileBytes + 1, '#')));
+    for (const QString& path : {folder.path(), pipe, u"/dev/zero"_s, huge}) {
+        const auto refused = velunio::readPreferencesFile(path);
+        QVERIFY2(refused.ok(), qPrintable(path));
+        QVERIFY(!refused->bytes);
+        QVERIFY(refused->refused);
+        QVERIFY2(refused->refused->message.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(refused->refused->message));
+    }
 }
 
 void TestPreferencesFile::writeCreatesMissingFolders() {
@@ -666,6 +683,20 @@ void TestPreferencesFile::writeThatCannotStartChangesNothing() {
     QVERIFY(!noFile.ok());
     QVERIFY(!noFile.message().isEmpty());
     QVERIFY(QFileInfo(occupied).isDir());
+}
+
+void TestPreferencesFile::writeOntoAFullDiskNamesTheCause() {
+    velunio::test::FullDisk disk;
+    const QByteArray earlier = velunio::writePreferences({u"ENG"_s, u"linked"_s, u"TAR"_s});
+    if (!disk.make(earlier))
+        QSKIP(qPrintable(disk.why()));
+    const QString path = disk.path(u"earlier.txt"_s);
+    // Larger than the room left, which the filler leaves below a block.
+    const velunio::Status written =
+        velunio::writePreferencesFile(path, QByteArray(16 * 1024, '#') + earlier);
+    QVERIFY(!written.ok());
+    QVERIFY2(written.message().contains(u"No space left on device"), qPrintable(written.message()));
+    QCOMPARE(contentsOf(path), earlier);
 }
 
 QTEST_GUILESS_MAIN(TestPreferencesFile)

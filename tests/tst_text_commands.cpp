@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using velunio::areaText;
 using velunio::test::rightColumnWidgets;
@@ -355,24 +356,33 @@ class TestTextCommands : public QObject {
     }
 
     void loadFailures_data() {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
-        // Empty bytes stand for a file whose reading fails: a link to the
-        // test's own memory, whose first page is never mapped.
-        QTest::newRow("unreadable") << QByteArray();
-        QTest::newRow("no encoding fits") << QByteArray("\x81\x8D\x8F\x90\x9D\xFF\xFE\x00\x01", 9);
+        // A link to the test's own memory, whose first page is never mapped.
+        QTest::newRow("unreadable") << "link" << QByteArray("/proc/self/mem");
+        QTest::newRow("no encoding fits")
+            << "file" << QByteArray("\x81\x8D\x8F\x90\x9D\xFF\xFE\x00\x01", 9);
+        QTest::newRow("a pipe with no writer") << "pipe" << QByteArray();
+        QTest::newRow("a device") << "link" << QByteArray("/dev/zero");
+        QTest::newRow("over the limit") << "file" << QByteArray(17, 'a');
     }
 
     void loadFailures() {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
         const QString path = pathIn(QStringLiteral("broken.txt"));
-        if (bytes.isEmpty())
-            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+        if (kind == u"link")
+            QVERIFY(QFile::link(QString::fromLatin1(bytes), path));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             QVERIFY(writeFile(path, bytes));
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", "16");
         window->w.input->setPlainText(kOldText);
         StderrCapture stderrCapture;
         QVERIFY(loadFile(path));
         const QString said = stderrCapture.take();
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
         QCOMPARE(areaText(window->w.input), kOldText);
         QVERIFY2(said.contains(path), qPrintable(said));
     }

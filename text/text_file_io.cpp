@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/text_file_io.h"
 
+#include "base/regular_file.h"
+#include "base/write_problem.h"
+
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 #include <optional>
@@ -16,16 +18,13 @@ namespace {
 
 } // namespace
 
-Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure{
-            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure{
-            QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString())};
-    file.close();
+Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset, qint64 maxBytes) {
+    Result<FileContent> content = readRegularFile(path, maxBytes);
+    if (!content)
+        return content.failure();
+    if (content->refused)
+        return *content->refused;
+    QByteArray bytes = std::move(*content->bytes);
     const std::optional<TextFileSource> source = textFileSource(bytes, charset);
     if (!source)
         return Failure{QStringLiteral("\"%1\" is in no text encoding that could be recognised")
@@ -42,7 +41,9 @@ Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
     bool failed = false;
     const auto start = [&] {
         file.emplace(path); // a file left uncommitted goes, with what it held
-        failed = !file->open(QIODevice::WriteOnly);
+        // Unbuffered, so that a full disk fails the write that meets it,
+        // which names the cause; a failed commit no longer does.
+        failed = !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     };
     start();
     const bool inCharset = encodeTextFile(
@@ -52,8 +53,8 @@ Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
         },
         start);
     if (failed || !file->commit())
-        return Failure{
-            QStringLiteral("cannot write \"%1\": %2").arg(shownPath(path), file->errorString())};
+        return Failure{QStringLiteral("cannot write \"%1\": %2")
+                           .arg(shownPath(path), writeProblem(path, file->errorString()))};
     return inCharset;
 }
 

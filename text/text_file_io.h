@@ -29,9 +29,11 @@ class LoadedTextFile {
 };
 
 // Reads the file at `path` whole and finds its charset, `charset` first
-// (see textFileSource()). Fails, naming the file and the cause, when it
-// cannot be opened or read, or fits no charset.
-[[nodiscard]] Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset);
+// (see textFileSource()). Fails at once, naming the file and the cause, when
+// it is no regular file (a folder, a pipe, a device, a socket), holds more
+// than `maxBytes`, cannot be opened or read, or fits no charset.
+[[nodiscard]] Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset,
+                                                  qint64 maxBytes);
 
 // Writes the text of `pieces` to `path` as encodeTextFile() encodes it, beside
 // the file first, so that a failure on the way leaves any earlier file whole.

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/regular_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velunio {
+namespace {
+
+[[nodiscard]] QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+[[nodiscard]] FileContent tooLarge(const QString& path, qint64 maxBytes) {
+    return {std::nullopt, Failure{QStringLiteral("\"%1\" holds more than %2 bytes, the most taken")
+                                      .arg(shownPath(path))
+                                      .arg(maxBytes)}};
+}
+
+[[nodiscard]] FileContent notRegular(const QString& path, const QString& kind) {
+    return {std::nullopt,
+            Failure{QStringLiteral("\"%1\" is %2, not a regular file").arg(shownPath(path), kind)}};
+}
+
+#ifdef Q_OS_UNIX
+[[nodiscard]] QString kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("something else");
+}
+#endif
+
+} // namespace
+
+Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
+    QFile file;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure{QStringLiteral("cannot open \"%1\": %2")
+                           .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno)))};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return notRegular(path, kindOf(status.st_mode));
+    }
+    if (status.st_size > maxBytes) {
+        ::close(fd);
+        return tooLarge(path, maxBytes);
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Failure{
+            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
+    }
+#else
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        return notRegular(path, info.isDir() ? QStringLiteral("a folder")
+                                             : QStringLiteral("something else"));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{
+            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
+#endif
+    // Files that say they are empty or small (those of /proc) may still run
+    // on: reading stops one byte past the limit.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(qMin(file.size(), maxBytes)) + 1);
+    for (;;) {
+        constexpr qint64 kChunk = 1 << 20;
+        const qint64 want = qMin(kChunk, maxBytes + 1 - bytes.size());
+        if (want <= 0)
+            return tooLarge(path, maxBytes);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + at, want);
+        if (got < 0)
+            return Failure{
+                QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString())};
+        bytes.resize(at + qsizetype(got));
+        if (got == 0)
+            return FileContent{std::move(bytes), std::nullopt};
+    }
+}
+
+} // namespace velunio

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text files as Load to source reads them and Save translation writes them:
+// regular files only, within a limit, and a failure that names its cause.
+#include "text/text_file_io.h"
+
+#include "tests/support/full_disk.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velunio;
+using velunio::test::FullDisk;
+
+namespace {
+
+constexpr qint64 kLimit = 1000;
+// Set in a child run of this program, which then only reads the file named.
+constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
+
+[[nodiscard]] bool putFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+[[nodiscard]] QString readAll(const LoadedTextFile& file) {
+    TextPieces pieces = file.pieces();
+    QString text;
+    QString piece;
+    while (pieces.next(piece))
+        text += piece;
+    return text;
+}
+
+[[nodiscard]] PieceSource text(const QString& whole) {
+    return [whole](const auto& take) { take(whole); };
+}
+
+} // namespace
+
+class TestTextFileIo : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void readsARegularFileUpToTheLimit();
+    void refuses_data();
+    void refuses();
+    void unreadableFileNamesTheCause();
+    void failedSaveNamesTheCauseAndKeepsTheEarlierFile_data();
+    void failedSaveNamesTheCauseAndKeepsTheEarlierFile();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void TestTextFileIo::readsARegularFileUpToTheLimit() {
+    const QString path = dir_.filePath(QStringLiteral("at-the-limit.txt"));
+    QVERIFY(putFile(path, QByteArray(kLimit - 2, 'a') + "\r\n"));
+    const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
+    QVERIFY2(file.ok(), qPrintable(file.ok() ? QString() : file.message()));
+    QCOMPARE(readAll(*file), QString(kLimit - 2, u'a') + u'\n');
+}
+
+void TestTextFileIo::refuses_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("cause");
+
+    const QString pipe = dir_.filePath(QStringLiteral("pipe.txt"));
+    ::unlink(QFile::encodeName(pipe).constData());
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir_.filePath(QStringLiteral("large.txt"));
+    QVERIFY(putFile(large, QByteArray(kLimit + 1, 'a')));
+
+    QTest::newRow("a pipe with no writer") << pipe << "a pipe";
+    QTest::newRow("a folder") << dir_.path() << "a folder";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "a device";
+    QTest::newRow("over the limit") << large << "more than 1000 bytes";
+    // Files of /proc say they are empty, and run on.
+    QTest::newRow("a file larger than it says") << "/proc/self/maps"
+                                                << "more than 1000 bytes";
+}
+
+void TestTextFileIo::refuses() {
+    QFETCH(QString, path);
+    QFETCH(QString, cause);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
+    QVERIFY(elapsed.elapsed() < 1000);
+    QVERIFY(!file.ok());
+    QVERIFY2(file.message().contains(QDir::toNativeSeparators(path)), qPrintable(file.message()));
+    QVERIFY2(file.message().contains(cause), qPrintable(file.message()));
+}
+
+// Root is not stopped by permissions: as root, the reading is done by a child
+// of this program that runs as nobody.
+void TestTextFileIo::unreadableFileNamesTheCause() {
+    const QString path = dir_.filePath(QStringLiteral("closed.txt"));
+    QVERIFY(putFile(path, "texte"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QString said;
+    if (::geteuid() == 0) {
+        QVERIFY(QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755)));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildPath), path);
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitCode(), 0);
+        said = QString::fromUtf8(child.readAllStandardOutput());
+    } else {
+        const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
+        QVERIFY(!file.ok());
+        said = file.message();
+    }
+    QVERIFY2(said.contains(u"Permission denied"), qPrintable(said));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+}
+
+void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a full disk") << "full"
+                                 << "No space left on device";
+    QTest::newRow("a read-only folder") << "read-only"
+                                        << "Read-only file system";
+    QTest::newRow("a missing folder") << "missing"
+                                      << "No such file or directory";
+}
+
+void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
+    QFETCH(QString, where);
+    QFETCH(QString, cause);
+    const TextFileStyle style{"UTF-8", false, false};
+    const PieceSource translation = text(QString(200'000, u'a'));
+    if (where == u"missing") {
+        const QString path = dir_.filePath(QStringLiteral("no-such-folder/traduzzione.txt"));
+        const Result<bool> written = writeTextFile(path, translation, style);
+        QVERIFY(!written.ok());
+        QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
+        return;
+    }
+    FullDisk disk;
+    if (!disk.make("Vechja traduzzione", where == u"read-only"))
+        QSKIP(qPrintable(disk.why()));
+    const QString earlier = disk.path(QStringLiteral("earlier.txt"));
+    const Result<bool> written = writeTextFile(earlier, translation, style);
+    QVERIFY(!written.ok());
+    QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
+    QVERIFY2(written.message().contains(QDir::toNativeSeparators(earlier)),
+             qPrintable(written.message()));
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Vechja traduzzione"));
+    QCOMPARE(QDir(QFileInfo(earlier).path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("earlier.txt")});
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (const QString path = qEnvironmentVariable(kChildPath); !path.isEmpty()) {
+        const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
+        std::printf("%s\n", file.ok() ? "read" : qPrintable(file.message()));
+        return 0;
+    }
+    TestTextFileIo test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_text_file_io.moc"
