@@ -353,7 +353,7 @@ void connectHandlers(App& app) {
     };
     for (const auto& [button, handler] : handlers)
         QObject::connect(button, &QPushButton::clicked, w.window,
-                         [&app, handler] { handler(app); });
+                         [&app, handler = handler] { handler(app); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window, [] { QCoreApplication::quit(); });
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
