@@ -31,8 +31,8 @@ for target in "${targets[@]}"; do
     failed+=("$target")
   fi
 done
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "Crashes found by: ${failed[*]}" >&2
   exit 1
 fi
-echo "All ${#targets[@]} fuzz targets ran $seconds s each without a crash"
