@@ -46,7 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Result<PreferenceValues> read = readPreferences(bytes);
     if (!read) {
+        // A message names lines and keys in plain ASCII and never quotes the
+        // file, which may hold the marketplace key; a quote of random bytes
+        // would bring other characters along.
         FUZZ_CHECK(!read.message().isEmpty());
+        for (const QChar c : read.message())
+            FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() < 0x7F);
     } else {
         // What was read, written back, reads the same.
         checkReadsBack({read->interfaceLanguage.value_or(fallback(kInterfaceLanguageKey)),
