@@ -376,7 +376,7 @@ void connectHandlers(App& app) {
     };
     for (const auto& [button, handler] : handlers)
         QObject::connect(button, &QPushButton::clicked, w.window,
-                         [&app, handler] { runAlone(app, [&] { handler(app); }); });
+                         [&app, handler = handler] { runAlone(app, [&] { handler(app); }); });
     QObject::connect(w.button2, &QPushButton::clicked, w.window,
                      [&app] { runAlone(app, [] { QCoreApplication::quit(); }); });
     // Ctrl with either Return key translates on the marketplace route from

@@ -47,8 +47,12 @@ void appendEncoded(QByteArray& out, QByteArrayView utf8) {
 } // namespace
 
 QByteArray formEncode(QStringView value) {
+    // A lone surrogate, which is no character, becomes U+FFFD, as it does in
+    // the translation form; QString::toUtf8() would make it a '?', which
+    // reads as a real question mark.
+    QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray out;
-    appendEncoded(out, value.toUtf8());
+    appendEncoded(out, QByteArray(toUtf8(value)));
     return out;
 }
 

@@ -37,6 +37,9 @@ void TestFormEncoding::encodesValue_data() {
     QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600") << QByteArray("%F0%9F%98%80");
     QTest::newRow("NUL") << QString(QChar(0)) << QByteArray("%00");
     QTest::newRow("client key") << QStringLiteral("#DESKTOP-318") << QByteArray("%23DESKTOP-318");
+    QTest::newRow("lone surrogates are U+FFFD, not a question mark")
+        << QString(QChar(0xD83D)) + u'x' + QChar(0xDE00) + u'?' + QChar(0xD83D)
+        << QByteArray("%EF%BF%BDx%EF%BF%BD%3F%EF%BF%BD");
 }
 
 void TestFormEncoding::encodesValue() {
