@@ -3,11 +3,30 @@
 
 #include "app/preference_handlers.h"
 #include "app/translate_handlers.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "app/window_builder.h"
 
 namespace velunio {
 
+namespace {
+
+// A translation, its form and its reply can each be tens of megabytes, held
+// for one click. glibc would serve such blocks from its heap once a first one
+// is freed, and keep their pages for good; served by the system instead, they
+// go back when freed, and the program stays the size of what it shows.
+void returnLargeBlocksWhenFreed() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+} // namespace
+
 bool startUp(App& app) {
+    returnLargeBlocksWhenFreed();
     if (!buildWindow(app))
         return false;
     connectHandlers(app);
