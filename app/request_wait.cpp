@@ -6,9 +6,17 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 namespace velunio {
+namespace {
+
+constexpr std::chrono::milliseconds kBusyPointerDelay{150};
+
+} // namespace
 
 RequestWait requestWait(App& app) {
     return [&app](QEventLoop& loop, const std::function<void()>& cancel) {
@@ -20,7 +28,16 @@ RequestWait requestWait(App& app) {
                 cancel();
             }
         };
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        // Most replies come before a busy pointer could be seen; it would
+        // only flicker, and each change costs a round trip to the display.
+        bool busyShown = false;
+        QTimer busy;
+        busy.setSingleShot(true);
+        QObject::connect(&busy, &QTimer::timeout, &busy, [&busyShown] {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            busyShown = true;
+        });
+        busy.start(kBusyPointerDelay);
         waitWithoutInput(loop, [&](QObject*, QEvent* event) {
             if (event->type() == QEvent::KeyPress &&
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -32,7 +49,9 @@ RequestWait requestWait(App& app) {
                 end();
             }
         });
-        QGuiApplication::restoreOverrideCursor();
+        busy.stop();
+        if (busyShown)
+            QGuiApplication::restoreOverrideCursor();
         if (closeAsked)
             // Once the handler has returned, as if the close came now.
             QMetaObject::invokeMethod(app.w.window, &QWidget::close, Qt::QueuedConnection);

@@ -457,10 +457,15 @@ void TestTranslate::waysOutOfAPendingRequest() {
 
     bool busyPointer = false;
     bool asked = false;
+    QElapsedTimer sent; // since the request reached the server
     QTimer watch;
     watch.setInterval(50);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (asked || server.requests().isEmpty())
+        if (!sent.isValid() && !server.requests().isEmpty())
+            sent.start();
+        if (asked || server.requests().isEmpty() || !sent.isValid())
+            return;
+        if (!sent.hasExpired(400))
             return;
         asked = true;
         const QCursor* cursor = QGuiApplication::overrideCursor();
