@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,8 +206,8 @@ void createLeftColumn(App& app) {
     layout->addStretch(0);
 }
 
-[[nodiscard]] QPushButton* createButton(QWidget* parent, const QString& text, const QPixmap& icon) {
-    auto* button = new QPushButton(QIcon(icon), text, parent);
+[[nodiscard]] QPushButton* createButton(QWidget* parent, const QString& text, const QIcon& icon) {
+    auto* button = new QPushButton(icon, text, parent);
     button->setIconSize(QSize(kIconPixels, kIconPixels));
     return button;
 }
@@ -236,8 +237,16 @@ void createRightColumn(App& app, const Images& images) {
     layout->setSpacing(2 * kControlPadY);
     w.rightLayout = layout;
 
-    auto icon = [&images](const char* file) -> const QPixmap& {
-        return images.at(QString::fromLatin1(file));
+    // With the twice-as-large picture beside it, when there is one, for
+    // screens scaled by two: Qt looks for it by itself only when the first
+    // screen is so scaled, not for a window moved to a second one.
+    auto icon = [&images](const char* file) {
+        QIcon icon(images.at(QString::fromLatin1(file)));
+        const QString twice =
+            QString::fromLatin1(file).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+        if (QFileInfo::exists(twice))
+            icon.addFile(twice);
+        return icon;
     };
     auto button = [&](const char* text, const char* file) {
         QPushButton* b = createButton(column, QString::fromUtf8(text), icon(file));

@@ -327,6 +327,18 @@ class TestWindowBuilder : public QObject {
         }
     }
 
+    // Screens scaled by two get the icons drawn at twice the size, not the
+    // small ones stretched.
+    void iconsAreSharpAtTwiceTheScale() {
+        auto& w = window->w;
+        for (QPushButton* button : {w.button25, w.button9, w.button88, w.button82, w.button2}) {
+            const QPixmap twice = button->icon().pixmap(button->iconSize(), 2.0);
+            QCOMPARE(twice.devicePixelRatio(), 2.0);
+            QCOMPARE(twice.size(), button->iconSize() * 2);
+            QVERIFY(button->icon().availableSizes().contains(button->iconSize() * 2));
+        }
+    }
+
     void areaTextKeepsEveryCharacter() {
         const QString text = QStringLiteral("Bonjour\u00A0!\nDeuxi\u00E8me ligne\n\n");
         window->w.dest->setPlainText(text);

@@ -19,6 +19,11 @@ IMAGES = [
     "vcs-update-required.png", "svn-update.png", "svn-commit.png",
     "format-font-size-more.png", "format-font-size-less.png", "media-skip-backward.png",
     "settings.png", "key.png", "Babel-tower-with-stairs.png",
+    # Twice as large, for screens scaled by two.
+    "arrow-right@2x.png", "edit-copy@2x.png", "edit-paste@2x.png", "edit-clear@2x.png",
+    "vcs-update-required@2x.png", "svn-update@2x.png", "svn-commit@2x.png",
+    "format-font-size-more@2x.png", "format-font-size-less@2x.png", "media-skip-backward@2x.png",
+    "settings@2x.png", "key@2x.png",
 ]
 
 
