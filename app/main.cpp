@@ -9,7 +9,6 @@ int main(int argc, char** argv) {
     if (const auto status = velunio::readCommandLine(argc, argv))
         return *status;
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(VELUNIO_APP_ID));
     velunio::App app;
     if (!velunio::startUp(app))
         return 1;

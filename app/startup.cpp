@@ -9,6 +9,8 @@
 #endif
 #include "app/window_builder.h"
 
+#include <QGuiApplication>
+
 namespace velunio {
 
 namespace {
@@ -27,6 +29,8 @@ void returnLargeBlocksWhenFreed() {
 
 bool startUp(App& app) {
     returnLargeBlocksWhenFreed();
+    // Wayland's app id and X11's window class then name the launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELUNIO_APP_ID));
     if (!buildWindow(app))
         return false;
     connectHandlers(app);

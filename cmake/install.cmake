@@ -16,7 +16,7 @@ set(VELUNIO_DOC_DIR share/doc/${PROJECT_NAME})
 # launcher it belongs to.
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/command_line.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS VELUNIO_VERSION="${PROJECT_VERSION}")
-target_compile_definitions(tk-translate PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
+target_compile_definitions(velunio_app PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
 
 set(data ${PROJECT_SOURCE_DIR}/data)
 set(made ${CMAKE_BINARY_DIR}/data)

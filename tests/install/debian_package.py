@@ -18,9 +18,9 @@ build, app_id = Path(sys.argv[1]), sys.argv[2]
 # control field -> packages it must name
 CONTROL = {
     "Package": ["velunio"],
-    "Depends": ["qt6-qpa-plugins", "fonts-liberation", "libqt6widgets6", "libqt6network6",
+    "Depends": ["qt6-qpa-plugins", "qt6-wayland", "fonts-liberation", "libqt6widgets6", "libqt6network6",
                 "libsecret-1-0", "libicu72", "libuchardet0"],
-    "Recommends": ["qt6-wayland", "gnome-keyring", "qt6-translations-l10n"],
+    "Recommends": ["gnome-keyring", "qt6-translations-l10n"],
 }
 
 failures = []

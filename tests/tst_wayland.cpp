@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on Wayland, in a headless Weston compositor of this test's own:
+// it comes up, takes input and does its work there as on X11.
+#include "app/startup.h"
+#include "app/window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace velunio;
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void windowWorksOnWayland() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+        App app;
+        QVERIFY(startUp(app));
+        app.w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.w.window));
+        QCOMPARE(app.w.window->windowTitle(), QStringLiteral("Velunio"));
+        // The app id the compositor matches to the launcher.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.velunio.Velunio"));
+
+        app.w.dest->setPlainText(QStringLiteral("traduzzione"));
+        app.w.button6->click();
+        QVERIFY(app.w.dest->toPlainText().isEmpty());
+        app.w.comboboxInterface->setCurrentIndex(5);
+        Q_EMIT app.w.comboboxInterface->activated(5);
+        QCOMPARE(app.w.button2->text(), QStringLiteral("Exit"));
+    }
+};
+
+// Weston must run before the application object connects to it.
+int main(int argc, char** argv) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString socket = QStringLiteral("velunio-test");
+    QProcess weston;
+    weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    weston.start(QStringLiteral("weston"),
+                 {QStringLiteral("--backend=headless-backend.so"),
+                  QStringLiteral("--socket=") + socket, QStringLiteral("--idle-time=0"),
+                  QStringLiteral("--no-config")});
+    const QString socketPath = runtime.filePath(socket);
+    for (int i = 0; i < 100 && !QFileInfo::exists(socketPath); ++i)
+        QThread::msleep(50);
+    if (!QFileInfo::exists(socketPath)) {
+        std::fprintf(stderr, "weston did not start\n");
+        return 1;
+    }
+    qputenv("WAYLAND_DISPLAY", socket.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qunsetenv("DISPLAY");
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        TestWayland test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+    }
+    weston.terminate();
+    weston.waitForFinished();
+    return status;
+}
+
+#include "tst_wayland.moc"
