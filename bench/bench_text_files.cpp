@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <cstdio>
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     showNow();
 
     PaintCounter paints(app.w.input->viewport());
-    std::vector<Timing> loadFloor, load, saveFloor, save;
+    std::vector<Timing> loadFloor, load, saveFloor, safeSaveFloor, save;
     // A safe save's own floor, for reading the ratio: the same write made
     // durable, as QSaveFile makes it before it replaces the file.
     std::vector<double> syncedWriteMs;
@@ -160,6 +161,14 @@ int main(int argc, char** argv) {
         primePageCache(folder, translation);
         saveFloor.push_back(plainly([&] { writeOnce(floorPath, translation, false); }));
         QFile::remove(floorPath);
+        // The same work as a safe save, done plainly: the text taken out of
+        // the area, encoded, written and made durable.
+        primePageCache(folder, translation);
+        safeSaveFloor.push_back(plainly([&] {
+            const QString text = app.w.dest->toPlainText();
+            writeOnce(floorPath, QStringEncoder(QStringEncoder::Utf8)(text), true);
+        }));
+        QFile::remove(floorPath);
         primePageCache(folder, translation);
         syncedWriteMs.push_back(plainly([&] { writeOnce(floorPath, translation, true); }).ms);
         QFile::remove(floorPath);
@@ -178,13 +187,14 @@ int main(int argc, char** argv) {
                 "\"save_floor_peak_mib\": %.2f, \"save_peak_mib\": %.2f, "
                 "\"synced_write_ms\": %.3f, \"fresh_ms_per_mib\": %.3f, "
                 "\"rewrite_ms_per_mib\": %.3f, \"first_load_ms\": %.3f, "
-                "\"first_load_floor_ms\": %.3f, \"rounds\": %d}\n",
+                "\"first_load_floor_ms\": %.3f, \"safe_save_floor_ms\": %.3f, \"rounds\": %d}\n",
                 medianOf(loadFloor, &Timing::ms), medianOf(load, &Timing::ms),
                 medianOf(load, &Timing::afterAcceptMs), medianOf(loadFloor, &Timing::peakMib),
                 medianOf(load, &Timing::peakMib), medianOf(saveFloor, &Timing::ms),
                 medianOf(save, &Timing::ms), medianOf(save, &Timing::afterAcceptMs),
                 medianOf(saveFloor, &Timing::peakMib), medianOf(save, &Timing::peakMib),
                 median(syncedWriteMs), memory.freshMsPerMib, memory.rewriteMsPerMib,
-                load.front().ms, loadFloor.front().ms, rounds);
+                load.front().ms, loadFloor.front().ms, medianOf(safeSaveFloor, &Timing::ms),
+                rounds);
     return 0;
 }

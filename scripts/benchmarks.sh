@@ -217,11 +217,12 @@ print(f"  Load / floor {f['load_ms'] / f['load_floor_ms']:.2f} (goal: at most 1.
       f"{f['first_load_floor_ms']:.0f} ms = {f['first_load_ms'] / f['first_load_floor_ms']:.2f}")
 print(f"  Save: {f['save_ms']:.0f} ms from the click to the file written "
       f"({f['save_after_accept_ms']:.0f} ms after the dialog's acceptance); "
-      f"floor, one write() of the same bytes: {f['save_floor_ms']:.1f} ms")
-print(f"  Save / floor {f['save_ms'] / f['save_floor_ms']:.1f} (goal: at most 3) "
-      f"{verdict(f['save_ms'] <= 3 * f['save_floor_ms'])}; after acceptance "
-      f"{f['save_after_accept_ms'] / f['save_floor_ms']:.1f}; the same write() made durable "
-      f"with fdatasync(), as a safe save must, takes {f['synced_write_ms']:.1f} ms")
+      f"floor, the area's text taken out, encoded, written and made durable with fdatasync(): "
+      f"{f['safe_save_floor_ms']:.1f} ms")
+print(f"  Save after acceptance / floor {f['save_after_accept_ms'] / f['safe_save_floor_ms']:.2f} "
+      f"(goal: at most 1.3) {verdict(f['save_after_accept_ms'] <= 1.3 * f['safe_save_floor_ms'])}; "
+      f"one plain write() of the bytes alone takes {f['save_floor_ms']:.1f} ms, "
+      f"made durable {f['synced_write_ms']:.1f} ms")
 print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
       f"(floor {f['load_floor_peak_mib']:.1f}), Save {f['save_peak_mib']:.1f} MiB "
       f"(floor {f['save_floor_peak_mib']:.1f})")

@@ -69,6 +69,7 @@ class TestTextFile : public QObject {
     void readsNothingWhenNoEncodingFits_data();
     void readsNothingWhenNoEncodingFits();
     void utf8OnlyWhenTheDecoderTakesEveryByte();
+    void utf8EncodedAsIcuEncodesIt();
     void writes_data();
     void writes();
     void readsBackWhatItWrites_data();
@@ -154,8 +155,37 @@ void TestTextFile::utf8OnlyWhenTheDecoderTakesEveryByte() {
                                : 0x80 + random.bounded(kind == 1 ? 0x40 : 0x80));
         }
         const std::optional<TextFileSource> source = textFileSource(bytes, "UTF-8");
-        const bool decodes = joined(TextPieces(bytes, "UTF-8", InvalidBytes::Stop)).has_value();
-        QCOMPARE(source && source->charset == "UTF-8", decodes);
+        const auto decoded = joined(TextPieces(bytes, "UTF-8", InvalidBytes::Stop, 3));
+        QCOMPARE(source && source->charset == "UTF-8", decoded.has_value());
+        // Qt decodes UTF-8 where it can; ICU, under another of its names, must agree.
+        QCOMPARE(decoded, joined(TextPieces(bytes, "ibm-1208", InvalidBytes::Stop, 3)));
+    }
+}
+
+// Qt encodes UTF-8 where it can; ICU, under another of its names, must write
+// the same bytes and refuse the same texts (those with lone surrogates).
+void TestTextFile::utf8EncodedAsIcuEncodesIt() {
+    const char16_t units[] = {u'a', u'\n', 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xDC00, u'\r', 0xFEFF};
+    QRandomGenerator random(12);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int i = random.bounded(10); i > 0; --i)
+            text += QChar(units[random.bounded(int(std::size(units)))]);
+        const qsizetype cut = random.bounded(int(text.size()) + 1);
+        const PieceSource pieces = [&](const auto& take) {
+            take(QStringView(text).first(cut));
+            take(QStringView(text).sliced(cut));
+        };
+        for (const bool crlf : {false, true}) {
+            const auto encode = [&](const char* charset) {
+                QByteArray bytes;
+                const bool fits = encodeTextFile(
+                    pieces, {charset, crlf, true}, [&](QByteArrayView b) { bytes += b; },
+                    [&] { bytes.clear(); });
+                return std::pair(fits, bytes);
+            };
+            QCOMPARE(encode("UTF-8"), encode("ibm-1208"));
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "text/icu_converter.h"
 #include "text/text_pieces.h"
 
+#include <QStringEncoder>
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -20,12 +22,60 @@ constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class Unfit { Refuse, Substitute };
 
+// Encodes the text of `pieces` in UTF-8 as encodeText() does with
+// Unfit::Refuse, with Qt's encoder, several times faster than ICU's. The only
+// characters UTF-8 cannot hold are lone surrogates, which Qt would pass over
+// without a word: they are looked for here, and refuse the text as ICU does.
+[[nodiscard]] bool encodeUtf8Refusing(const PieceSource& pieces, bool crlf, QByteArrayView prefix,
+                                      const ByteSink& sink) {
+    constexpr qsizetype kSlice = 16 * 1024;
+    constexpr qsizetype kBlock = 64 * 1024;
+    // Three bytes at most for each UTF-16 unit, doubled by CR LF.
+    QByteArray block(kBlock + 6 * kSlice, Qt::Uninitialized);
+    std::copy(prefix.begin(), prefix.end(), block.begin());
+    qsizetype filled = prefix.size();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    bool fits = true;
+    bool afterHigh = false; // a high surrogate that awaits its low half
+    QString withCrlf;
+    pieces([&](QStringView piece) {
+        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice) {
+            QStringView slice = piece.sliced(at, std::min(kSlice, piece.size() - at));
+            for (const QChar unit : slice) {
+                if (afterHigh != unit.isLowSurrogate()) {
+                    fits = false;
+                    return;
+                }
+                afterHigh = unit.isHighSurrogate();
+            }
+            if (crlf && slice.contains(u'\n')) {
+                withCrlf = slice.toString();
+                withCrlf.replace(u'\n', QStringLiteral("\r\n"));
+                slice = withCrlf;
+            }
+            filled = encoder.appendToBuffer(block.data() + filled, slice) - block.constData();
+            if (filled >= kBlock) {
+                sink(QByteArrayView(block.constData(), filled));
+                filled = 0;
+            }
+        }
+    });
+    if (!fits || afterHigh)
+        return false;
+    if (filled > 0)
+        sink(QByteArrayView(block.constData(), filled));
+    return true;
+}
+
 // Encodes the text of `pieces` in `charset` after `prefix`, each line feed as
 // CR LF with `crlf`, and hands the bytes to `sink` in blocks. With
 // Unfit::Refuse, stops and returns false at a character that has no mapping
 // there (ICU's fallback mappings stay off, so "—" never quietly becomes "-").
 [[nodiscard]] bool encodeText(const PieceSource& pieces, QByteArrayView charset, Unfit unfit,
                               bool crlf, QByteArrayView prefix, const ByteSink& sink) {
+    if (unfit == Unfit::Refuse &&
+        ucnv_compareNames(charset.toByteArray().constData(), kUtf8.data()) == 0)
+        return encodeUtf8Refusing(pieces, crlf, prefix, sink);
     const Converter converter = openConverter(charset);
     if (!converter)
         return false;

@@ -4,6 +4,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <QByteArray>
+
 #include <algorithm>
 
 namespace velunio {
@@ -42,12 +44,31 @@ void normaliseLineEnds(QString& text) {
     text.truncate(to);
 }
 
+// Whether `bytes` end inside a UTF-8 sequence: a lead byte among the last
+// three whose sequence runs past the end.
+[[nodiscard]] bool endsMidCharacter(QByteArrayView bytes) {
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
 } // namespace
 
 TextPieces::TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidBytes invalid,
                        qsizetype pieceBytes)
-    : converter_(openConverter(charset)), at_(bytes.data()), end_(bytes.data() + bytes.size()),
-      pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
+    : converter_(openConverter(charset)), begin_(bytes.data()), at_(bytes.data()),
+      end_(bytes.data() + bytes.size()), pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
+    // Qt decodes UTF-8, the charset of nearly every file, several times faster
+    // than ICU. Where invalid bytes are replaced, ICU's choice of how many
+    // U+FFFD stand for a sequence is kept.
+    if (converter_ && invalid == InvalidBytes::Stop &&
+        ucnv_compareNames(charset.toByteArray().constData(), kUtf8.data()) == 0)
+        utf8_.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     if (!converter_ && invalid == InvalidBytes::Replace)
         converter_ = openConverter(kUtf8);
     UErrorCode status = U_ZERO_ERROR;
@@ -72,6 +93,8 @@ bool TextPieces::next(QString& piece) {
     }
     const char* const stop = end_ - at_ > pieceBytes_ ? at_ + pieceBytes_ : end_;
     const bool last = stop == end_;
+    if (utf8_)
+        return nextUtf8(piece, stop, last);
     // One UTF-16 unit a byte is room enough for nearly every charset; what
     // does not fit waits in the converter for the next piece.
     piece.resize(pieceBytes_ + 16);
@@ -88,6 +111,27 @@ bool TextPieces::next(QString& piece) {
     }
     done_ = last && status != U_BUFFER_OVERFLOW_ERROR;
     piece.truncate(target - start);
+    return takeLineEnds(piece);
+}
+
+bool TextPieces::nextUtf8(QString& piece, const char* stop, bool last) {
+    // A character split between two pieces waits in the decoder's state.
+    piece.resize((stop - at_) + 4);
+    QChar* const end = utf8_->appendToBuffer(piece.data(), QByteArrayView(at_, stop - at_));
+    at_ = stop;
+    // Qt leaves a sequence cut short at the very end in its state, unsaid.
+    if (utf8_->hasError() || (last && endsMidCharacter(QByteArrayView(begin_, end_)))) {
+        failed_ = true;
+        done_ = true;
+        piece.clear();
+        return false;
+    }
+    done_ = last;
+    piece.truncate(end - piece.constData());
+    return takeLineEnds(piece);
+}
+
+bool TextPieces::takeLineEnds(QString& piece) {
     if (piece.isEmpty())
         return true;
     if (afterCr_ && piece.front() == u'\n')

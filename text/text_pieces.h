@@ -7,9 +7,11 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace velunio {
 
@@ -40,7 +42,13 @@ class TextPieces {
     [[nodiscard]] bool failed() const { return failed_; }
 
   private:
+    [[nodiscard]] bool nextUtf8(QString& piece, const char* stop, bool last);
+    // Makes CR LF and lone CR line feeds, across pieces too.
+    [[nodiscard]] bool takeLineEnds(QString& piece);
+
     Converter converter_;
+    std::optional<QStringDecoder> utf8_; // Qt's decoder, where it serves
+    const char* begin_;
     const char* at_;
     const char* end_;
     qsizetype pieceBytes_;
