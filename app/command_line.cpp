@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
-#include <algorithm>
+#include "app/diagnostics.h"
+
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #ifndef VELUNIO_VERSION
@@ -14,13 +16,31 @@ namespace {
 
 constexpr std::string_view kUsage = //
     "Usage: tk-translate [--help | --version]\n"
+    "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
+    "                    [--output-dir DIR] [--fail-fast] [--] [FILE...]\n"
     "\n"
-    "Opens the Velunio window, which translates French text into Corsican\n"
-    "(Cismuntincu, Sartinesu or Taravesu) through the Velunio translation service.\n"
+    "With no argument, opens the Velunio window, which translates French text into\n"
+    "Corsican (Cismuntincu, Sartinesu or Taravesu) through the Velunio translation\n"
+    "service. With --translate, translates each FILE (standard input when there is\n"
+    "none, or for -) without a window and writes the translations, in UTF-8, to\n"
+    "standard output in order.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "  --translate       translate the FILEs without a window\n"
+    "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
+    "                    by default the saved preferences' target, else cismuntincu\n"
+    "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
+    "  --output-dir DIR  write each translation into DIR under its input's file\n"
+    "                    name (stdin.txt for standard input), not to standard output\n"
+    "  --fail-fast       stop at the first input that fails\n"
+    "\n"
+    "Exit status with --translate: 0 when every input was translated; 1 when the\n"
+    "service answered some input with a status other than 200; 2 for a wrong\n"
+    "command line; 3 when some input could not be read or written, or its request\n"
+    "got no reply; 130 when interrupted (Ctrl+C). With several kinds of failure,\n"
+    "the highest status wins.\n"
     "\n"
     "The service settings come from the VELUNIO_* environment variables and the\n"
     "proxy from https_proxy, http_proxy, all_proxy and no_proxy: see tk-translate(1).\n";
@@ -29,28 +49,32 @@ constexpr std::string_view kVersion = "tk-translate " VELUNIO_VERSION "\n";
 
 // Writes the text and reports whether all of it reached the stream.
 [[nodiscard]] bool say(std::FILE* stream, std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
 }
 
 } // namespace
 
-std::optional<int> readCommandLine(int argc, const char* const* argv) {
-    if (argc <= 1)
-        return std::nullopt;
-    const std::string_view first = argv[1];
-    if (argc == 2 && first == "--help")
-        return say(stdout, kUsage) ? 0 : 1;
-    if (argc == 2 && first == "--version")
-        return say(stdout, kVersion) ? 0 : 1;
-    const auto unknown = std::find_if(argv + 1, argv + argc, [](std::string_view argument) {
-        return argument != "--help" && argument != "--version";
-    });
-    if (unknown != argv + argc)
-        std::fprintf(stderr, "tk-translate: unknown argument '%s'\n\n", *unknown);
-    else
-        std::fprintf(stderr, "tk-translate: one argument at most\n\n");
-    (void)say(stderr, kUsage);
-    return 2;
+CommandLineStart readCommandLine(int argc, const char* const* argv) {
+    const Result<CommandLine> line =
+        parseCommandLine(std::span<const char* const>(argv + 1, argc > 1 ? size_t(argc - 1) : 0));
+    if (!line) {
+        printDiagnostic(line.failure());
+        std::fputc('\n', stderr);
+        (void)say(stderr, kUsage);
+        return {.exitStatus = kWrongCommandLine, .translate = std::nullopt};
+    }
+    switch (line->action) {
+    case Action::Help:
+        return {.exitStatus = say(stdout, kUsage) ? 0 : 1, .translate = std::nullopt};
+    case Action::Version:
+        return {.exitStatus = say(stdout, kVersion) ? 0 : 1, .translate = std::nullopt};
+    case Action::Translate:
+        return {.exitStatus = std::nullopt, .translate = line->translate};
+    case Action::Window:
+        break;
+    }
+    return {};
 }
 
 } // namespace velunio

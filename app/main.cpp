@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
+#include "app/command_line_translate.h"
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 int main(int argc, char** argv) {
-    if (const auto status = velunio::readCommandLine(argc, argv))
-        return *status;
+    const velunio::CommandLineStart start = velunio::readCommandLine(argc, argv);
+    if (start.exitStatus)
+        return *start.exitStatus;
+    if (start.translate) {
+        // No display: a translation run has no window.
+        QCoreApplication application(argc, argv);
+        return velunio::translateFromCommandLine(*start.translate);
+    }
     QApplication application(argc, argv);
     velunio::App app;
     if (!velunio::startUp(app))

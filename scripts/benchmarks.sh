@@ -3,8 +3,8 @@
 set -euo pipefail
 build=$1
 shift
-# The sections to run (startup, language, requests, large, files); all by default.
-sections=${*:-startup language requests large files}
+# The sections to run (startup, language, requests, large, files, cli); all by default.
+sections=${*:-startup language requests large files cli}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
 stage=$build/stage
@@ -228,5 +228,75 @@ print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
       f"(floor {f['save_floor_peak_mib']:.1f})")
 print(f"this machine: memory never touched before takes {f['fresh_ms_per_mib']:.2f} ms per MiB "
       f"to write, {f['rewrite_ms_per_mib']:.2f} ms per MiB once touched")
+PY
+fi
+
+if wants cli; then
+echo "== Command line: tk-translate --translate over 200 short files in one run, with no display"
+mkdir -p "$work/cli/in" "$work/cli/out"
+for i in $(seq -w 1 200); do
+  printf 'Le village s’étend au pied de la montagne.' >"$work/cli/in/lecon-$i.txt"
+done
+for round in 1 2 3; do
+  for target in stdout folder; do
+    rm -f "$work/cli/out/"*
+    if [[ $target == stdout ]]; then out=(); else out=(--output-dir "$work/cli/out"); fi
+    start=$EPOCHREALTIME
+    env -u DISPLAY -u WAYLAND_DISPLAY VELUNIO_RAPIDAPI_URL=$url/small \
+      "$stage/tk-translate" --translate "${out[@]}" "$work/cli/in/"*.txt >"$work/cli/stdout"
+    end=$EPOCHREALTIME
+    [[ $(stat -c %s "$work/cli/stdout") -eq $((200 * $(stat -c %s "$work/small.txt"))) || $target == folder ]] ||
+      { echo "the command line did not write 200 translations" >&2; exit 1; }
+    echo "{\"target\": \"$target\", \"total_s\": $(python3 -c "print($end - $start)")}" >>"$work/cli.jsonl"
+  done
+  [[ $(ls "$work/cli/out" | wc -l) -eq 200 ]] || { echo "the command line did not write 200 files" >&2; exit 1; }
+  # The same requests, form for form: the server kept the command line's.
+  start=$EPOCHREALTIME
+  "$bench/bench_curl_loop" "$url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >>"$work/cli-curl.jsonl"
+  end=$EPOCHREALTIME
+  echo "{\"process_s\": $(python3 -c "print($end - $start)")}" >>"$work/cli-curl-process.jsonl"
+done
+python3 - "$work" <<'PY'
+import json, statistics, sys
+work = sys.argv[1]
+rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
+cli = rows("cli")
+out = statistics.median(r["total_s"] for r in cli if r["target"] == "stdout")
+folder = statistics.median(r["total_s"] for r in cli if r["target"] == "folder")
+loop = statistics.median(r["total_s"] for r in rows("cli-curl"))
+process = statistics.median(r["process_s"] for r in rows("cli-curl-process"))
+verdict = lambda ok: "met" if ok else "MISSED"
+print(f"median of 3 rounds, 200 files, 200 requests each on its own connection:")
+print(f"  tk-translate --translate, to standard output   {out:.3f} s (the whole process)")
+print(f"  tk-translate --translate --output-dir           {folder:.3f} s (200 files saved safely)")
+print(f"  libcurl loop                                    {loop:.3f} s (its loop; {process:.3f} s the whole process)")
+print(f"standard output / libcurl loop {out / loop:.2f} (goal: at most 1.3) {verdict(out <= 1.3 * loop)}; "
+      f"--output-dir / libcurl loop {folder / loop:.2f}")
+PY
+echo "== Command line start-up with no display, against the window's start-up"
+python3 - "$stage/tk-translate" "$bench/bench_startup" "$work/cli/missing.txt" <<'PY'
+import os, statistics, subprocess, sys, time
+program, window, missing = sys.argv[1:]
+quiet = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+runs = {
+    "command line, direct route (no key asked)":
+        ([program, "--translate", "--route", "direct", "--target", "CIS", missing], quiet, 3),
+    "command line, marketplace (key asked of the store)":
+        ([program, "--translate", missing], quiet, 3),
+    "window (bench_startup)": ([window], os.environ, 0),
+}
+times = {name: [] for name in runs}
+for turn in range(33):
+    for name, (command, environment, status) in runs.items():
+        start = time.perf_counter()
+        result = subprocess.run(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != status:
+            sys.exit(f"{name}: exit {result.returncode}, expected {status}")
+        if turn >= 3:
+            times[name].append(time.perf_counter() - start)
+window_ms = statistics.median(times["window (bench_startup)"]) * 1000
+for name, values in times.items():
+    ms = statistics.median(values) * 1000
+    print(f"  {name:52} {ms:6.1f} ms ({ms / window_ms:.2f} x the window)")
 PY
 fi

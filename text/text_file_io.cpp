@@ -24,11 +24,16 @@ Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset,
         return content.failure();
     if (content->refused)
         return *content->refused;
-    QByteArray bytes = std::move(*content->bytes);
+    return textFromBytes(std::move(*content->bytes), charset,
+                         QStringLiteral("\"%1\"").arg(shownPath(path)));
+}
+
+Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
+                                     const QString& shownName) {
     const std::optional<TextFileSource> source = textFileSource(bytes, charset);
     if (!source)
-        return Failure{QStringLiteral("\"%1\" is in no text encoding that could be recognised")
-                           .arg(shownPath(path))};
+        return Failure{
+            QStringLiteral("%1 is in no text encoding that could be recognised").arg(shownName)};
     // The text is the whole file or what follows its byte-order mark.
     const qsizetype textStart = bytes.size() - source->bytes.size();
     QByteArray found = source->charset;

@@ -35,6 +35,12 @@ class LoadedTextFile {
 [[nodiscard]] Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset,
                                                   qint64 maxBytes);
 
+// The text of `bytes` read from somewhere else than a file, such as standard
+// input, found as readTextFile() finds it. Fails, naming it as `shownName`,
+// when it fits no charset.
+[[nodiscard]] Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
+                                                   const QString& shownName);
+
 // Writes the text of `pieces` to `path` as encodeTextFile() encodes it, beside
 // the file first, so that a failure on the way leaves any earlier file whole.
 // Gives whether the text went in the style's charset (else in UTF-8).

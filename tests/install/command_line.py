@@ -14,13 +14,18 @@ usage = "Usage: tk-translate [--help | --version]\n"
 # arguments, exit status, standard output, standard error; a string is the
 # whole stream, a tuple lists pieces that it holds.
 TABLE = [
-    (["--help"], 0, (usage, "--version  show the version and exit", "tk-translate(1)"), ""),
+    (["--help"], 0, (usage, "--version         show the version and exit",
+                     "--translate       translate the FILEs without a window", "the highest status wins",
+                     "tk-translate(1)"), ""),
     (["--version"], 0, f"tk-translate {version}\n", ""),
     (["--bogus"], 2, "", ("tk-translate: unknown argument '--bogus'", usage)),
     (["help"], 2, "", ("unknown argument 'help'", usage)),
     ([""], 2, "", ("unknown argument ''", usage)),
     (["--version", "--help"], 2, "", ("one argument at most", usage)),
     (["-platform", "offscreen"], 2, "", ("unknown argument", usage)),
+    (["--target", "SAR"], 2, "", ("option '--target' goes with --translate", usage)),
+    (["--translate", "--target", "gallurese"], 2, "", ("unknown target 'gallurese'", usage)),
+    (["--translate", "--route"], 2, "", ("option '--route' needs a value", usage)),
 ]
 
 environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

@@ -4,7 +4,9 @@
 system picks, which it prints as "PORT <n>" once it listens.
 
 Each request is answered from a JSON script keyed by path (the query left
-out); a path not in it gets 404. A route holds, all optional:
+out); a path not in it gets 404. A key "PATH#N" answers the Nth request to
+PATH (from 1) in place of PATH's own route, so that one address can answer
+requests in turn. A route holds, all optional:
   status (200), reason, headers ([[name, value], ...]), body (base64),
   coding ("gzip", "deflate" or "raw-deflate": the body is compressed and a
   Content-Encoding header added), delay (seconds before answering),
@@ -139,6 +141,7 @@ def respond(conn, route, port):
 class Server:
     def __init__(self, args):
         self.script = json.load(open(args.script))["routes"]
+        self.counts = {}  # requests received by path
         self.record = open(args.record, "a")
         self.lock = threading.Lock()
         self.context = None
@@ -176,7 +179,10 @@ class Server:
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]
-            route = self.script.get(path)
+            with self.lock:
+                self.counts[path] = self.counts.get(path, 0) + 1
+                turn = self.counts[path]
+            route = self.script.get(f"{path}#{turn}", self.script.get(path))
             if route is None:
                 route = {"status": 404}
             if route.get("drop"):

@@ -58,7 +58,8 @@ class ScriptedServer {
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-    // Starts the server with replies by path; `certificate` names a pair of
+    // Starts the server with replies by path, where a key "PATH#N" answers
+    // only the Nth request to PATH (from 1); `certificate` names a pair of
     // the test certificates (server, otherhost, rogue). False, with a test
     // warning, when it does not come up.
     [[nodiscard]] bool start(const QMap<QString, ScriptedReply>& routes,

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tk-translate --translate run as a child process with no display, against a
+// local HTTPS server: arguments, inputs and replies -> exit status, standard
+// output, files written and requests received.
+#include "prefs/credential_store.h"
+
+#include "tests/support/keyring_guard.h"
+#include "tests/support/scripted_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace velunio;
+using namespace velunio::test;
+
+using Routes = QMap<QString, ScriptedReply>;
+using Files = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(Routes)
+Q_DECLARE_METATYPE(Files)
+
+namespace {
+
+const QString kNoEntry = QStringLiteral("<no entry>");
+const QString kKey = QStringLiteral("SECRET-KEY-4711");
+
+[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body = {}) {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+    return reply;
+}
+
+[[nodiscard]] ScriptedReply dropped() {
+    ScriptedReply reply;
+    reply.drop = true;
+    return reply;
+}
+
+// How a request is summed up: "path key body", the key "-" when no header.
+[[nodiscard]] QString summary(const RecordedRequest& request) {
+    const std::optional<QByteArray> key = request.header("X-Rapidapi-Key");
+    return QString::fromLatin1(request.target + ' ' + (key ? *key : QByteArray("-")) + ' ' +
+                               request.body);
+}
+
+// The marketplace request for `encodedText` (form-encoded, its line feed
+// included) to `target` with `key`.
+[[nodiscard]] QString marketplace(const QString& key, const QString& encodedText,
+                                  const QString& target = QStringLiteral("CIS")) {
+    return QStringLiteral("/ %1 s=%2&sSource=FRE&sTarget=%3&sApikey=%23DSK-GATEWAYS")
+        .arg(key, encodedText, target);
+}
+
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every file in `folder`, hidden ones and leftovers included, with its bytes.
+[[nodiscard]] Files filesIn(const QString& folder) {
+    Files files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(dir.filePath(name));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
+[[nodiscard]] bool setStoredKey(const QString& key) {
+    if (key != kNoEntry)
+        return storeMarketplaceKey(key).ok();
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("clear"), QStringLiteral("service"),
+                QString::fromLatin1(kCredentialService), QStringLiteral("username"),
+                QString::fromLatin1(kCredentialAccount)});
+    // secret-tool fails when there was nothing to clear.
+    return tool.waitForFinished(30'000) && lookupMarketplaceKey().ok() &&
+           !lookupMarketplaceKey()->has_value();
+}
+
+// The program as a translation run starts it: no display at all, and a
+// platform that would fail without one, were a window ever made.
+void prepare(QProcess& program, const ScriptedServer& server, const QString& folder,
+             const QString& localAppData) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LOCALAPPDATA"), localAppData);
+    environment.insert(QStringLiteral("VELUNIO_RAPIDAPI_URL"), server.url(QString()).toString());
+    environment.insert(QStringLiteral("VELUNIO_API_URL"),
+                       server.url(QStringLiteral("/api/translate")).toString());
+    environment.insert(QStringLiteral("VELUNIO_CA_BUNDLE"), testCaBundle());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.setProgram(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"));
+}
+
+} // namespace
+
+class TestCommandLineTranslate : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void translates_data();
+    void translates();
+    void ctrlCEndsThePendingRequest();
+};
+
+void TestCommandLineTranslate::initTestCase() {
+    VELUNIO_REQUIRE_PRIVATE_KEYRING();
+    QVERIFY2(QFile::exists(testCaBundle()), "the test certificates are made by make_test_certs");
+}
+
+void TestCommandLineTranslate::translates_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("standardInput");
+    QTest::addColumn<Files>("inputs");           // in the working folder, "out/" included
+    QTest::addColumn<QByteArray>("preferences"); // trad.config; empty: none
+    QTest::addColumn<QString>("storedKey");
+    QTest::addColumn<Routes>("routes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("errorHolds");
+    QTest::addColumn<Files>("written"); // what "out/" holds afterwards
+    QTest::addColumn<QStringList>("requests");
+
+    const QStringList translate{QStringLiteral("--translate")};
+    const Files threeFiles{{"a.txt", "unu"}, {"b.txt", "dui"}, {"c.txt", "trè"}};
+    const Routes secondRefused{
+        {"/#1", answer(200, "UNU")}, {"/#2", answer(404)}, {"/#3", answer(200, "TRÈ")}};
+    const QStringList threeSent{marketplace(kKey, "unu%0A"), marketplace(kKey, "dui%0A"),
+                                marketplace(kKey, "tr%C3%A8%0A")};
+    const QByteArray preferTaravesu =
+        "[DEFAULT]\ninterfacelanguage = ENG\nwritingmode = linked\nsourcelanguage = FRE\n"
+        "targetlanguage = TAR\n";
+
+    QTest::newRow("standard input to standard output")
+        << translate << QByteArray("Bonjour à tous") << Files{} << QByteArray() << kKey
+        << Routes{{"/", answer(200, "Bonghjornu à tutti\n")}} << 0
+        << QByteArray("Bonghjornu à tutti\n") << QString() << Files{}
+        << QStringList{marketplace(kKey, "Bonjour+%C3%A0+tous%0A")};
+    QTest::newRow("CR LF in, line feeds sent; - names standard input")
+        << QStringList{"--translate", "-"} << QByteArray("un\r\ndeux") << Files{} << QByteArray()
+        << kKey << Routes{{"/", answer(200, "OK")}} << 0 << QByteArray("OK") << QString() << Files{}
+        << QStringList{marketplace(kKey, "un%0Adeux%0A")};
+    QTest::newRow("three files, the second refused with 404")
+        << translate + QStringList{"a.txt", "b.txt", "c.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
+        << "tk-translate: b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
+        << threeSent;
+    QTest::newRow("--fail-fast stops at the refused one")
+        << translate + QStringList{"--fail-fast", "a.txt", "b.txt", "c.txt"} << QByteArray()
+        << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNU")
+        << "b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
+        << threeSent.mid(0, 2);
+    QTest::newRow("403")
+        << translate << QByteArray("x") << Files{} << QByteArray() << kKey
+        << Routes{{"/", answer(403, "Forbidden")}} << 1 << QByteArray()
+        << "tk-translate: standard input: Error: API POST request unsuccessful, status code: 403"
+        << Files{} << QStringList{marketplace(kKey, "x%0A")};
+    QTest::newRow("no key in the store: the empty key header")
+        << translate << QByteArray("x") << Files{} << QByteArray() << kNoEntry
+        << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
+        << QStringList{marketplace(QString(), "x%0A")};
+    QTest::newRow("no key in the store: the preferences file's")
+        << translate << QByteArray("x") << Files{}
+        << QByteArray("[DEFAULT]\nrapidapikey = FILE-KEY\n") << kNoEntry
+        << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
+        << QStringList{marketplace(QStringLiteral("FILE-KEY"), "x%0A")};
+    QTest::newRow("a missing file: 3, the others still translated")
+        << translate + QStringList{"missing.txt", "a.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << Routes{{"/", answer(200, "UNU")}} << 3 << QByteArray("UNU")
+        << "tk-translate: cannot open \"missing.txt\"" << Files{}
+        << QStringList{marketplace(kKey, "unu%0A")};
+    QTest::newRow("no reply and a refusal: the highest status")
+        << translate + QStringList{"a.txt", "b.txt"} << QByteArray() << threeFiles << QByteArray()
+        << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3 << QByteArray()
+        << "tk-translate: a.txt: translation request failed" << Files{} << threeSent.mid(0, 2);
+    QTest::newRow("--output-dir: replaced, and kept whole after a failure")
+        << translate + QStringList{"--output-dir", "out", "a.txt", "b.txt"} << QByteArray()
+        << Files{{"a.txt", "unu"},
+                 {"b.txt", "dui"},
+                 {"out/a.txt", "earlier a"},
+                 {"out/b.txt", "earlier b"}}
+        << QByteArray() << kKey << Routes{{"/#1", answer(200, "UNU")}, {"/#2", dropped()}} << 3
+        << QByteArray() << "b.txt: translation request failed"
+        << Files{{"a.txt", "UNU"}, {"b.txt", "earlier b"}} << threeSent.mid(0, 2);
+    QTest::newRow("--output-dir: standard input as stdin.txt, in UTF-8")
+        << QStringList{"--translate", "--output-dir=out"} << QByteArray("x")
+        << Files{{"out/.keep", ""}} << QByteArray() << kKey
+        << Routes{{"/", answer(200, "Corsu\r\nàè")}} << 0 << QByteArray() << QString()
+        << Files{{".keep", ""}, {"stdin.txt", "Corsu\nàè"}}
+        << QStringList{marketplace(kKey, "x%0A")};
+    QTest::newRow("--target SAR") << translate + QStringList{"--target", "SAR"} << QByteArray("x")
+                                  << Files{} << preferTaravesu << kKey
+                                  << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y")
+                                  << QString() << Files{}
+                                  << QStringList{marketplace(kKey, "x%0A", "SAR")};
+    QTest::newRow("the preferences' target by default")
+        << translate << QByteArray("x") << Files{} << preferTaravesu << kKey
+        << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
+        << QStringList{marketplace(kKey, "x%0A", "TAR")};
+    QTest::newRow("direct route: no key header")
+        << translate + QStringList{"--route", "direct", "--target=taravesu"} << QByteArray("x")
+        << Files{} << QByteArray() << kKey << Routes{{"/api/translate", answer(200, "y")}} << 0
+        << QByteArray("y") << QString() << Files{}
+        << QStringList{"/api/translate - s=x%0A&sSource=FRE&sTarget=TAR&sApikey=%23DESKTOP-318"};
+    QTest::newRow("usage error: nothing sent")
+        << translate + QStringList{"--target", "FRE"} << QByteArray("x") << Files{} << QByteArray()
+        << kKey << Routes{{"/", answer(200, "y")}} << 2 << QByteArray()
+        << "tk-translate: unknown target 'FRE'" << Files{} << QStringList{};
+}
+
+void TestCommandLineTranslate::translates() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, standardInput);
+    QFETCH(Files, inputs);
+    QFETCH(QByteArray, preferences);
+    QFETCH(QString, storedKey);
+    QFETCH(Routes, routes);
+
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
+        QVERIFY(writeFile(folder.filePath(it.key()), it.value()));
+    if (!preferences.isEmpty())
+        QVERIFY(
+            writeFile(localAppData.filePath(QStringLiteral("Velunio/trad.config")), preferences));
+    QVERIFY(setStoredKey(storedKey));
+    ScriptedServer server;
+    QVERIFY(server.start(routes));
+
+    QProcess program;
+    prepare(program, server, folder.path(), localAppData.path());
+    program.setArguments(arguments);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    program.write(standardInput);
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(60'000));
+    const QByteArray output = program.readAllStandardOutput();
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "status");
+    QTEST(output, "output");
+    QFETCH(QString, errorHolds);
+    QVERIFY2(errors.contains(errorHolds), qPrintable(errors));
+    QVERIFY2(!errors.contains(kKey), "the key must never be shown");
+    QTEST(filesIn(folder.filePath(QStringLiteral("out"))), "written");
+    QStringList received;
+    for (const RecordedRequest& request : server.requests())
+        received.append(summary(request));
+    QTEST(received, "requests");
+}
+
+// Ctrl+C while the service drips its reply: the request ends at once, and no
+// output file is left, whole or partial.
+void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("a.txt")), "unu"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    ScriptedReply dripping = answer(200, QByteArray(600, 'x'));
+    dripping.dripSeconds = 1;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", dripping}}));
+
+    QProcess program;
+    prepare(program, server, folder.path(), localAppData.path());
+    program.setArguments({"--translate", "--output-dir", "out", "a.txt"});
+    program.start();
+    QVERIFY(program.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 30'000);
+    QTest::qWait(300); // some of the reply has come
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+    QVERIFY(program.waitForFinished(10'000));
+    QVERIFY2(sinceSignal.elapsed() < 2'000, qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 130);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))), Files{});
+}
+
+QTEST_GUILESS_MAIN(TestCommandLineTranslate)
+#include "tst_command_line_translate.moc"
