@@ -116,6 +116,7 @@ class TestCommandLineTranslate : public QObject {
     void translates_data();
     void translates();
     void ctrlCEndsThePendingRequest();
+    void progressOnlyOnATerminal();
 };
 
 void TestCommandLineTranslate::initTestCase() {
@@ -294,6 +295,38 @@ void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     QCOMPARE(program.exitCode(), 130);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))), Files{});
+}
+
+// Several inputs: a progress line each, on standard error when that is a
+// terminal (here a pseudo-terminal that script(1) gives it), else nothing.
+void TestCommandLineTranslate::progressOnlyOnATerminal() {
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("a.txt")), "unu"));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("b.txt")), "dui"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "traduzzione")}}));
+
+    QProcess onTerminal;
+    prepare(onTerminal, server, folder.path(), localAppData.path());
+    const QString command =
+        onTerminal.program() + QStringLiteral(" --translate --output-dir out a.txt b.txt");
+    onTerminal.setProgram(QStringLiteral("script"));
+    onTerminal.setArguments({QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    onTerminal.start();
+    QVERIFY(onTerminal.waitForFinished(60'000));
+    QCOMPARE(onTerminal.exitCode(), 0);
+    const QString shown = QString::fromUtf8(onTerminal.readAllStandardOutput());
+    QVERIFY2(shown.contains(u"1/2 a.txt") && shown.contains(u"2/2 b.txt"), qPrintable(shown));
+
+    QProcess offTerminal;
+    prepare(offTerminal, server, folder.path(), localAppData.path());
+    offTerminal.setArguments({"--translate", "--output-dir", "out", "a.txt", "b.txt"});
+    offTerminal.start();
+    QVERIFY(offTerminal.waitForFinished(60'000));
+    QCOMPARE(offTerminal.exitCode(), 0);
+    QCOMPARE(offTerminal.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineTranslate)
