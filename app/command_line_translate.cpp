@@ -182,9 +182,7 @@ struct Defaults {
 class Run {
   public:
     Run(const TranslateOptions& options, Interruption& interruption)
-        : options_(options), interruption_(interruption), settings_(loadServiceSettings()) {
-        for (const Failure& problem : settings_.problems)
-            printDiagnostic(problem);
+        : options_(options), interruption_(interruption), settings_(settingsInForce()) {
         const Defaults defaults = readDefaults(options);
         targetIndex_ = defaults.targetIndex;
         key_ = defaults.key;
@@ -207,11 +205,8 @@ class Run {
             report(input, QStringLiteral("cannot send the request: ") + request.message());
             return kNoTranslation;
         }
-        const Result<HttpReply> reply = httpPost(*request,
-                                                 {.caBundle = settings_.caBundle,
-                                                  .timeoutSeconds = settings_.timeoutSeconds,
-                                                  .maxReplyBytes = settings_.maxReplyBytes},
-                                                 interruption_.wait());
+        const Result<HttpReply> reply =
+            httpPost(*request, transportFor(settings_), interruption_.wait());
         if (interruption_.happened())
             return kInterrupted;
         if (!reply) {

@@ -13,4 +13,11 @@ void printDiagnostic(const Failure& failure) {
     printDiagnostic(failure.message);
 }
 
+ServiceSettings settingsInForce() {
+    ServiceSettings settings = loadServiceSettings();
+    for (const Failure& problem : settings.problems)
+        printDiagnostic(problem);
+    return settings;
+}
+
 } // namespace velunio

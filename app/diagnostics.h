@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "service/settings.h"
 
 #include <QString>
 
@@ -13,5 +14,9 @@ namespace velunio {
 // never pass a secret.
 void printDiagnostic(const QString& message);
 void printDiagnostic(const Failure& failure);
+
+// The installation's settings as they stand now, each variable that could
+// not serve said on standard error.
+[[nodiscard]] ServiceSettings settingsInForce();
 
 } // namespace velunio

@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <array>
+#include <cstring>
 
 namespace velunio {
 namespace {
@@ -27,10 +28,16 @@ constexpr std::array<const char*, 6> kQtLanguage{"fr", "fr", "fr", "fr", "it", "
 static_assert(kQtLanguage.size() == lsInterfaceLanguage.size());
 
 void translateQtTexts(Widgets& w, int iLanguage) {
+    const char* const wanted = kQtLanguage.at(size_t(iLanguage));
+    // Installing a translator sends every widget a language change: the four
+    // interfaces that share French keep the one they have.
+    if (w.qtTexts && std::strcmp(w.qtTextsLanguage, wanted) == 0)
+        return;
     if (!w.qtTexts)
         w.qtTexts = new QTranslator(w.window);
     QCoreApplication::removeTranslator(w.qtTexts);
-    const QString language = QString::fromLatin1(kQtLanguage.at(size_t(iLanguage)));
+    w.qtTextsLanguage = wanted;
+    const QString language = QString::fromLatin1(wanted);
     // A missing file leaves Qt's texts in English.
     if (!language.isEmpty() && w.qtTexts->load(QStringLiteral("qtbase_") + language,
                                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

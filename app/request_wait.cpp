@@ -20,14 +20,7 @@ constexpr std::chrono::milliseconds kBusyPointerDelay{150};
 
 RequestWait requestWait(App& app) {
     return [&app](QEventLoop& loop, const std::function<void()>& cancel) {
-        bool cancelled = false;
         bool closeAsked = false;
-        const auto end = [&] {
-            if (!cancelled) {
-                cancelled = true;
-                cancel();
-            }
-        };
         // Most replies come before a busy pointer could be seen; it would
         // only flicker, and each change costs a round trip to the display.
         bool busyShown = false;
@@ -41,12 +34,12 @@ RequestWait requestWait(App& app) {
         waitWithoutInput(loop, [&](QObject*, QEvent* event) {
             if (event->type() == QEvent::KeyPress &&
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                end();
+                cancel();
             } else if (event->type() == QEvent::Close) {
                 // The window manager's close reaches the window's native
                 // window first; only the main window can be closed now.
                 closeAsked = true;
-                end();
+                cancel();
             }
         });
         busy.stop();

@@ -4,7 +4,6 @@
 #include "app/diagnostics.h"
 #include "app/text_area.h"
 #include "app/window.h"
-#include "service/settings.h"
 #include "text/text_file_io.h"
 #include "text/text_pieces.h"
 
@@ -52,11 +51,8 @@ namespace {
 // and says why on standard error, when the file cannot be read or is in no
 // encoding that fits.
 void loadTextFile(const QString& path, QPlainTextEdit* area) {
-    const ServiceSettings settings = loadServiceSettings();
-    for (const Failure& problem : settings.problems)
-        printDiagnostic(problem);
     const Result<LoadedTextFile> file =
-        readTextFile(path, platformTextFileStyle().charset, settings.maxTextFileBytes);
+        readTextFile(path, platformTextFileStyle().charset, settingsInForce().maxTextFileBytes);
     if (!file) {
         printDiagnostic(file.failure());
         return;

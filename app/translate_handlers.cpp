@@ -26,9 +26,7 @@ void reportFailure(const QString& what) {
 
 void translate(App& app, Route route) {
     const Widgets& w = app.w;
-    const ServiceSettings settings = loadServiceSettings();
-    for (const Failure& problem : settings.problems)
-        printDiagnostic(problem);
+    const ServiceSettings settings = settingsInForce();
 
     // The form, as long as the text, goes before the reply is shown.
     const Result<HttpReply> result = [&]() -> Result<HttpReply> {
@@ -37,11 +35,7 @@ void translate(App& app, Route route) {
             w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
         if (!request)
             return request.failure();
-        return httpPost(*request,
-                        {.caBundle = settings.caBundle,
-                         .timeoutSeconds = settings.timeoutSeconds,
-                         .maxReplyBytes = settings.maxReplyBytes},
-                        requestWait(app));
+        return httpPost(*request, transportFor(settings), requestWait(app));
     }();
     if (!result) {
         reportFailure(result.message());

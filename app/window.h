@@ -70,6 +70,8 @@ struct Widgets {
     // Qt's own texts (dialog buttons, context menus) in the interface
     // language; installed in the application while it holds a language.
     QTranslator* qtTexts = nullptr;
+    // The language qtTexts was last set to; empty for Qt's own English.
+    const char* qtTextsLanguage = nullptr;
 };
 
 // The point size of the two text areas at start.

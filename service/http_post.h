@@ -51,10 +51,9 @@ inline constexpr int kMaxRedirects = 30;
 // How the caller waits for a pending request: it runs `loop` until the
 // transfer quits it. It may call `cancel` at any time (on Escape, or when the
 // window closes), which ends the transfer at once: the request then fails
-// with the message "cancelled". It is called once for each address the
-// request goes to.
-using RequestWait =
-    std::function<void(QEventLoop& loop, const std::function<void()>& cancel)>;
+// with the message "cancelled"; calling it again does nothing more. The wait
+// is called once for each address the request goes to.
+using RequestWait = std::function<void(QEventLoop& loop, const std::function<void()>& cancel)>;
 
 // waitWithoutInput(loop), cancelling never.
 [[nodiscard]] RequestWait waitDroppingInput();

@@ -24,8 +24,7 @@ Result<PostRequest> translationRequest(Route route, const PieceSource& sourceTex
         if (const std::optional<QString> problem = headerValueProblem(marketplaceKey))
             return Failure{QStringLiteral("not sent: the marketplace key ") + *problem};
         request.originHeaderName = "X-Rapidapi-Key";
-        // Qt drops a header whose value is a null array; an empty key is
-        // still to be sent.
+        // An empty key is still a value, sent as an empty header.
         request.originHeaderValue =
             marketplaceKey.isEmpty() ? QByteArray("") : marketplaceKey.toLatin1();
     }
@@ -35,6 +34,12 @@ Result<PostRequest> translationRequest(Route route, const PieceSource& sourceTex
         std::move(form).finish(selectedTargetCode(targetIndex),
                                marketplace ? settings.sRapidapiClientKey : settings.sApiClientKey);
     return request;
+}
+
+TransportSettings transportFor(const ServiceSettings& settings) {
+    return {.caBundle = settings.caBundle,
+            .timeoutSeconds = settings.timeoutSeconds,
+            .maxReplyBytes = settings.maxReplyBytes};
 }
 
 QString errorLine(int status) {

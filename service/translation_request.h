@@ -27,6 +27,9 @@ enum class Route { Direct, Marketplace };
                                                      int targetIndex, const QString& marketplaceKey,
                                                      const ServiceSettings& settings);
 
+// How the transport is to carry a request under `settings`.
+[[nodiscard]] TransportSettings transportFor(const ServiceSettings& settings);
+
 // The line shown in place of a translation when the service answers with
 // another status than 200. The same in every interface language.
 [[nodiscard]] QString errorLine(int status);

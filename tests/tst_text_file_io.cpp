@@ -4,6 +4,7 @@
 #include "text/text_file_io.h"
 
 #include "tests/support/full_disk.h"
+#include "tests/support/joined_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 using namespace velunio;
 using velunio::test::FullDisk;
+using velunio::test::joined;
 
 namespace {
 
@@ -30,15 +32,6 @@ constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
 [[nodiscard]] bool putFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-[[nodiscard]] QString readAll(const LoadedTextFile& file) {
-    TextPieces pieces = file.pieces();
-    QString text;
-    QString piece;
-    while (pieces.next(piece))
-        text += piece;
-    return text;
 }
 
 [[nodiscard]] PieceSource text(const QString& whole) {
@@ -67,7 +60,7 @@ void TestTextFileIo::readsARegularFileUpToTheLimit() {
     QVERIFY(putFile(path, QByteArray(kLimit - 2, 'a') + "\r\n"));
     const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
     QVERIFY2(file.ok(), qPrintable(file.ok() ? QString() : file.message()));
-    QCOMPARE(readAll(*file), QString(kLimit - 2, u'a') + u'\n');
+    QCOMPARE(joined(file->pieces()), std::optional<QString>(QString(kLimit - 2, u'a') + u'\n'));
 }
 
 void TestTextFileIo::refuses_data() {
