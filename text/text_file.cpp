@@ -28,8 +28,8 @@ enum class Unfit { Refuse, Substitute };
 // without a word: they are looked for here, and refuse the text as ICU does.
 [[nodiscard]] bool encodeUtf8Refusing(const PieceSource& pieces, bool crlf, QByteArrayView prefix,
                                       const ByteSink& sink) {
-    constexpr qsizetype kSlice = 16 * 1024;
-    constexpr qsizetype kBlock = 64 * 1024;
+    constexpr qsizetype kSlice = 64 * 1024;
+    constexpr qsizetype kBlock = 1024 * 1024;
     // Three bytes at most for each UTF-16 unit, doubled by CR LF.
     QByteArray block(kBlock + 6 * kSlice, Qt::Uninitialized);
     std::copy(prefix.begin(), prefix.end(), block.begin());
@@ -38,28 +38,44 @@ enum class Unfit { Refuse, Substitute };
     bool fits = true;
     bool afterHigh = false; // a high surrogate that awaits its low half
     QString withCrlf;
-    pieces([&](QStringView piece) {
-        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice) {
-            QStringView slice = piece.sliced(at, std::min(kSlice, piece.size() - at));
-            for (const QChar unit : slice) {
-                if (afterHigh != unit.isLowSurrogate()) {
-                    fits = false;
-                    return;
-                }
-                afterHigh = unit.isHighSurrogate();
+    const auto encode = [&](QStringView slice) {
+        for (const QChar unit : slice) {
+            if (afterHigh != unit.isLowSurrogate()) {
+                fits = false;
+                return;
             }
-            if (crlf && slice.contains(u'\n')) {
-                withCrlf = slice.toString();
-                withCrlf.replace(u'\n', QStringLiteral("\r\n"));
-                slice = withCrlf;
-            }
-            filled = encoder.appendToBuffer(block.data() + filled, slice) - block.constData();
-            if (filled >= kBlock) {
-                sink(QByteArrayView(block.constData(), filled));
-                filled = 0;
-            }
+            afterHigh = unit.isHighSurrogate();
         }
+        if (crlf && slice.contains(u'\n')) {
+            withCrlf = slice.toString();
+            withCrlf.replace(u'\n', QStringLiteral("\r\n"));
+            slice = withCrlf;
+        }
+        filled = encoder.appendToBuffer(block.data() + filled, slice) - block.constData();
+        if (filled >= kBlock) {
+            sink(QByteArrayView(block.constData(), filled));
+            filled = 0;
+        }
+    };
+    // A text area gives a piece a paragraph, often a short one: they are
+    // gathered, so that each call to the encoder and the sink carries much.
+    QString gathered;
+    gathered.reserve(kSlice);
+    const auto encodeGathered = [&] {
+        if (fits && !gathered.isEmpty())
+            encode(gathered);
+        gathered.clear();
+    };
+    pieces([&](QStringView piece) {
+        if (gathered.size() + piece.size() <= kSlice) {
+            gathered += piece;
+            return;
+        }
+        encodeGathered();
+        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice)
+            encode(piece.sliced(at, std::min(kSlice, piece.size() - at)));
     });
+    encodeGathered();
     if (!fits || afterHigh)
         return false;
     if (filled > 0)
