@@ -96,8 +96,9 @@ bool TextPieces::next(QString& piece) {
     if (utf8_)
         return nextUtf8(piece, stop, last);
     // One UTF-16 unit a byte is room enough for nearly every charset; what
-    // does not fit waits in the converter for the next piece.
-    piece.resize(pieceBytes_ + 16);
+    // does not fit waits in the converter for the next piece. A short text
+    // takes no more than its own size.
+    piece.resize((stop - at_) + 16);
     auto* const start = reinterpret_cast<UChar*>(piece.data());
     UChar* target = start;
     UErrorCode status = U_ZERO_ERROR;
