@@ -2,13 +2,12 @@
 #include "service/http_post.h"
 
 #include "service/blocking_wait.h"
+#include "service/system_proxy.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
-#include <QNetworkProxyFactory>
-#include <QNetworkProxyQuery>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -125,11 +124,7 @@ constexpr long kRootsKeptSeconds = 3600;
 // Hands libcurl the proxy that the system's settings name for `url`, when
 // that is one libcurl speaks to: HTTP or SOCKS5.
 void useSystemProxy(CURL* easy, const QUrl& url) {
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    if (proxies.isEmpty())
-        return;
-    const QNetworkProxy& proxy = proxies.first();
+    const QNetworkProxy proxy = systemProxyFor(url);
     QUrl address;
     if (proxy.type() == QNetworkProxy::HttpProxy)
         address.setScheme(QStringLiteral("http"));

@@ -29,10 +29,14 @@ ServiceSettings builtInServiceSettings() {
     };
 }
 
-ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
+namespace {
+
+// The settings from `variable`, which gives a variable's value by its name.
+template <typename Lookup>
+[[nodiscard]] ServiceSettings serviceSettingsFrom(const Lookup& variable) {
     ServiceSettings settings = builtInServiceSettings();
-    const auto take = [&environment](const char* name, QString& setting) {
-        const QString value = environment.value(QString::fromLatin1(name));
+    const auto take = [&variable](const char* name, QString& setting) {
+        const QString value = variable(name);
         if (!value.isEmpty())
             setting = value;
     };
@@ -77,8 +81,17 @@ ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
     return settings;
 }
 
+} // namespace
+
+ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
+    return serviceSettingsFrom(
+        [&environment](const char* name) { return environment.value(QString::fromLatin1(name)); });
+}
+
 ServiceSettings loadServiceSettings() {
-    return serviceSettingsFrom(QProcessEnvironment::systemEnvironment());
+    // Read at every request: a copy of the whole environment would cost more
+    // than the rest together.
+    return serviceSettingsFrom([](const char* name) { return qEnvironmentVariable(name); });
 }
 
 } // namespace velunio
