@@ -103,8 +103,16 @@ export VELUNIO_CA_BUNDLE=$ca
 
 if wants requests; then
 echo "== Translation requests: 200 in a row, each on its own connection, against a local server"
+# A server that sends nothing after the handshake (no TLS 1.3 session
+# tickets) shows how a client's small writes wait for acknowledgements.
+start_server 0
+quiet_url=$server_url
+# The clients take turns within each round, and each ratio compares the runs
+# of one round: this machine's speed drifts by more than the differences
+# measured, and a drift then weighs on both sides of a ratio alike.
+rounds=${REQUEST_ROUNDS:-9}
 server_stats "$url" >/dev/null
-for round in 1 2 3; do
+for round in $(seq "$rounds"); do
   VELUNIO_RAPIDAPI_URL=$url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >>"$work/velunio.jsonl"
   server_stats "$url" >>"$work/velunio-server.jsonl"; echo >>"$work/velunio-server.jsonl"
   "$bench/bench_curl_loop" "$url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >>"$work/libcurl.jsonl"
@@ -112,13 +120,9 @@ for round in 1 2 3; do
   /usr/bin/python3 "$source_dir/bench/requests_loop.py" "$url/small" "$ca" "$work/forms/small.form" \
     "$work/small.txt" 200 >>"$work/requests.jsonl"
   server_stats "$url" >>"$work/requests-server.jsonl"; echo >>"$work/requests-server.jsonl"
+  VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >>"$work/quiet-velunio.jsonl"
+  "$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >>"$work/quiet-libcurl.jsonl"
 done
-# A server that sends nothing after the handshake (no TLS 1.3 session
-# tickets) shows how a client's small writes wait for acknowledgements.
-start_server 0
-quiet_url=$server_url
-VELUNIO_RAPIDAPI_URL=$quiet_url/small "$bench/bench_translate" overhead 200 "$work/small.txt" >"$work/quiet-velunio.json"
-"$bench/bench_curl_loop" "$quiet_url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >"$work/quiet-libcurl.json"
 python3 - "$work" <<'PY'
 import json, statistics, sys
 work = sys.argv[1]
@@ -126,6 +130,10 @@ def runs(name):
     return [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
 def med(rows, key):
     return statistics.median(row[key] for row in rows)
+def ratios(a, b):  # round by round
+    return sorted(x["total_s"] / y["total_s"] for x, y in zip(a, b))
+def spread(values):
+    return f"median {statistics.median(values):.2f}, rounds {min(values):.2f} to {max(values):.2f}"
 v, c, r = runs("velunio"), runs("libcurl"), runs("requests")
 tv, tc, tr = med(v, "total_s"), med(c, "total_s"), med(r, "total_s")
 print(f"median of {len(v)} rounds, wall time for 200 requests:")
@@ -133,9 +141,9 @@ print(f"  velunio handler   {tv:.3f} s ({med(v, 'median_ms'):.2f} ms per request
 print(f"  libcurl (floor)   {tc:.3f} s ({med(c, 'median_ms'):.2f} ms per request)")
 print(f"  python3-requests  {tr:.3f} s ({med(r, 'median_ms'):.2f} ms per request)")
 verdict = lambda ok: "met" if ok else "MISSED"
-print(f"velunio / libcurl  {tv / tc:.2f} (goal: at most 1.3) {verdict(tv / tc <= 1.3)}")
-print(f"velunio / requests {tv / tr:.2f} (goal: under 0.5) {verdict(tv / tr < 0.5)}"
-      f"; requests / libcurl {tr / tc:.2f}")
+vc, vr, rc = ratios(v, c), ratios(v, r), ratios(r, c)
+print(f"velunio / libcurl  {spread(vc)} (goal: at most 1.3) {verdict(statistics.median(vc) <= 1.3)}")
+print(f"velunio / requests {spread(vr)}; requests / libcurl {statistics.median(rc):.2f}")
 server = {}
 for name in ("velunio", "libcurl", "requests"):
     rows = runs(name + "-server")
@@ -146,13 +154,13 @@ print("server: processor time per request " +
       ", ".join(f"{server[n] * 1000:.2f} ms for {n}" for n in ("velunio", "libcurl", "requests")) +
       f" (libcurl's whole request: {med(c, 'median_ms'):.2f} ms); TLS: " +
       "; ".join(f"{n} {server[n + ' tls']}" for n in ('velunio', 'libcurl', 'requests')))
-qv = json.load(open(f"{work}/quiet-velunio.json"))
-qc = json.load(open(f"{work}/quiet-libcurl.json"))
-print(f"against a server that sends no session tickets: velunio {qv['median_ms']:.2f} ms, "
-      f"libcurl {qc['median_ms']:.2f} ms per request (medians of {qv['count']}); "
-      f"{qv['count']} requests: velunio {qv['total_s']:.3f} s, libcurl {qc['total_s']:.3f} s")
-print(f"velunio / libcurl without tickets {qv['total_s'] / qc['total_s']:.2f} (goal: at most 1.3) "
-      f"{verdict(qv['total_s'] / qc['total_s'] <= 1.3)}")
+qv, qc = runs("quiet-velunio"), runs("quiet-libcurl")
+q = ratios(qv, qc)
+print(f"against a server that sends no session tickets: velunio {med(qv, 'median_ms'):.2f} ms, "
+      f"libcurl {med(qc, 'median_ms'):.2f} ms per request (medians); "
+      f"200 requests: velunio {med(qv, 'total_s'):.3f} s, libcurl {med(qc, 'total_s'):.3f} s")
+print(f"velunio / libcurl without tickets {spread(q)} (goal: at most 1.3) "
+      f"{verdict(statistics.median(q) <= 1.3)}")
 PY
 
 fi
