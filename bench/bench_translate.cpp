@@ -3,7 +3,8 @@
 // server named by VELUNIO_RAPIDAPI_URL and trusted through VELUNIO_CA_BUNDLE.
 //
 //   bench_translate overhead COUNT REPLY  COUNT short translations in a row,
-//       each timed from the click to the text shown
+//       each timed from the click to the text shown; then as many times
+//       what the two areas alone cost for the same texts
 //   bench_translate large SOURCE REPLY    one translation of the text in the
 //       file SOURCE, timed from the click to the text shown, with the peak
 //       memory it took above the window at rest holding the source
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 using namespace velunio;
@@ -54,11 +56,30 @@ int overhead(App& app, int count, const QString& reply) {
         if (i >= 0)
             ms.push_back(each);
     }
-    double total = 0;
-    for (const double each : ms)
-        total += each;
-    std::printf("{\"total_s\": %.6f, \"median_ms\": %.4f, \"count\": %zu}\n", total / 1000,
-                median(ms), ms.size());
+
+    // What the two areas alone cost for the same texts, as the large text's
+    // figure has it: the source taken out, the reply put in and shown.
+    std::vector<double> areasMs;
+    for (int i = -kWarmUp; i < count; ++i) {
+        app.w.dest->clear();
+        showNow();
+        (void)paints.take();
+        timer.start();
+        const QString source = areaText(app.w.input);
+        app.w.dest->setPlainText(reply);
+        showNow();
+        const double each = msSince(timer);
+        if (source.isEmpty() || paints.take() == 0)
+            fail("the areas did not show the reply");
+        if (i >= 0)
+            areasMs.push_back(each);
+    }
+    const auto sum = [](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0);
+    };
+    std::printf("{\"total_s\": %.6f, \"median_ms\": %.4f, \"count\": %zu, "
+                "\"areas_total_s\": %.6f, \"areas_median_ms\": %.4f}\n",
+                sum(ms) / 1000, median(ms), ms.size(), sum(areasMs) / 1000, median(areasMs));
     return 0;
 }
 

@@ -144,6 +144,10 @@ verdict = lambda ok: "met" if ok else "MISSED"
 vc, vr, rc = ratios(v, c), ratios(v, r), ratios(r, c)
 print(f"velunio / libcurl  {spread(vc)} (goal: at most 1.3) {verdict(statistics.median(vc) <= 1.3)}")
 print(f"velunio / requests {spread(vr)}; requests / libcurl {statistics.median(rc):.2f}")
+areas = sorted(x["total_s"] / (y["total_s"] + x["areas_total_s"]) for x, y in zip(v, c))
+print(f"the two areas alone, the same 200 texts: {med(v, 'areas_total_s'):.3f} s "
+      f"({med(v, 'areas_median_ms'):.2f} ms each, source taken out, reply put in and shown); "
+      f"velunio / (libcurl + the areas alone) {spread(areas)}")
 server = {}
 for name in ("velunio", "libcurl", "requests"):
     rows = runs(name + "-server")
