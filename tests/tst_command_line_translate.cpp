@@ -6,6 +6,7 @@
 
 #include "tests/support/keyring_guard.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/tinyproxy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,6 +118,7 @@ class TestCommandLineTranslate : public QObject {
     void translates();
     void ctrlCEndsThePendingRequest();
     void progressOnlyOnATerminal();
+    void followsTheDesktopsProxySettings();
 };
 
 void TestCommandLineTranslate::initTestCase() {
@@ -327,6 +329,57 @@ void TestCommandLineTranslate::progressOnlyOnATerminal() {
     QVERIFY(offTerminal.waitForFinished(60'000));
     QCOMPARE(offTerminal.exitCode(), 0);
     QCOMPARE(offTerminal.readAllStandardError(), QByteArray());
+}
+
+void TestCommandLineTranslate::followsTheDesktopsProxySettings() {
+    // With no proxy variable set, the desktop's settings choose the proxy:
+    // GNOME's here, read through libproxy from a settings file of the test's.
+    Tinyproxy proxy;
+    QVERIFY(proxy.start());
+    ScriptedServer server;
+    QVERIFY(server.start({{"/api/translate", answer(200, "via the desktop's proxy")}}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("lecon.txt")), "Le village."));
+    const QString settings = folder.filePath(QStringLiteral("config/glib-2.0/settings/keyfile"));
+    const auto proxyMode = [&](const char* mode) {
+        return writeFile(settings,
+                         QStringLiteral("[system/proxy]\nmode='%1'\nignore-hosts=@as []\n\n"
+                                        "[system/proxy/https]\nhost='127.0.0.1'\nport=%2\n")
+                             .arg(QLatin1StringView(mode))
+                             .arg(QUrl(proxy.url()).port())
+                             .toUtf8());
+    };
+    const auto translate = [&] {
+        QProcess program;
+        prepare(program, server, folder.path(), folder.filePath(QStringLiteral("appdata")));
+        QProcessEnvironment environment = program.processEnvironment();
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "HTTP_PROXY",
+                                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("DESKTOP_SESSION"), QStringLiteral("gnome"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           folder.filePath(QStringLiteral("config")));
+        program.setProcessEnvironment(environment);
+        program.setArguments({QStringLiteral("--translate"), QStringLiteral("--route"),
+                              QStringLiteral("direct"), QStringLiteral("--target"),
+                              QStringLiteral("CIS"), QStringLiteral("lecon.txt")});
+        program.start();
+        if (!program.waitForFinished(60'000) || program.exitCode() != 0)
+            return QByteArray("failed: ") + program.readAllStandardError();
+        return program.readAllStandardOutput();
+    };
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server.port());
+
+    QVERIFY(proxyMode("manual"));
+    QCOMPARE(translate(), QByteArray("via the desktop's proxy"));
+    QCOMPARE(proxy.connectCount(target), 1);
+    // Settings without a proxy: straight to the server.
+    QVERIFY(proxyMode("none"));
+    QCOMPARE(translate(), QByteArray("via the desktop's proxy"));
+    QCOMPARE(proxy.connectCount(target), 1);
+    QCOMPARE(server.requests().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineTranslate)

@@ -70,8 +70,9 @@ void TestSystemProxy::askedAgainOnceOld() {
 void TestSystemProxy::firstProxyOrNone() {
     const QNetworkProxy socks(QNetworkProxy::Socks5Proxy, QStringLiteral("socks.example"), 1080);
     CountingQuery several{{socks, kHttpProxy}, {}};
-    QCOMPARE(SystemProxyAnswers(several.ask(), 1h).forUrl(QUrl(QStringLiteral("https://a.example/"))),
-             socks);
+    QCOMPARE(
+        SystemProxyAnswers(several.ask(), 1h).forUrl(QUrl(QStringLiteral("https://a.example/"))),
+        socks);
     CountingQuery none{{}, {}};
     QCOMPARE(SystemProxyAnswers(none.ask(), 1h)
                  .forUrl(QUrl(QStringLiteral("https://a.example/")))
