@@ -3,8 +3,7 @@
 
 #include "app/diagnostics.h"
 #include "prefs/credential_store.h"
-#include "prefs/preferences_choice.h"
-#include "prefs/preferences_location.h"
+#include "service/blocking_wait.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"
 #include "service/settings.h"
@@ -73,7 +72,7 @@ class Interruption {
         return happened_;
     }
 
-    // waitDroppingInput(), but ended by Ctrl+C.
+    // waitWithoutInput(), but ended by Ctrl+C.
     [[nodiscard]] RequestWait wait() {
         return [this](QEventLoop& loop, const std::function<void()>& cancel) {
             std::optional<QSocketNotifier> notifier;
@@ -86,7 +85,7 @@ class Interruption {
                                          cancel();
                                  });
             }
-            waitDroppingInput()(loop, cancel);
+            waitWithoutInput(loop);
         };
     }
 
@@ -114,15 +113,10 @@ struct Defaults {
                                       : KeyLookup([]() -> Result<std::optional<QString>> {
                                             return std::optional<QString>();
                                         });
-    const QString path = preferencesFilePath();
-    const Result<InitializeChoice> choice = choosePreferences(
-        readPreferencesFile(path), lookup, PreferenceSelection{}, InvalidFile::UseDefaults, path);
-    if (!choice) { // not with UseDefaults; still, a key is not needed to go on
-        printDiagnostic(choice.failure());
+    const std::optional<InitializeChoice> choice =
+        preferencesInForce(lookup, PreferenceSelection{}, InvalidFile::UseDefaults);
+    if (!choice) // not with UseDefaults; still, a key is not needed to go on
         return {options.targetIndex.value_or(0), {}};
-    }
-    for (const Failure& problem : choice->problems)
-        printDiagnostic(problem);
     return {options.targetIndex.value_or(choice->selection.targetIndex), choice->selection.key};
 }
 
@@ -224,16 +218,15 @@ class Run {
 
   private:
     [[nodiscard]] std::optional<Result<LoadedTextFile>> load(const QString& input) {
-        const QByteArray charset = platformTextFileStyle().charset;
         if (input != QLatin1String(kStandardInput))
-            return readTextFile(input, charset, settings_.maxTextFileBytes);
+            return readTextFile(input, charset_, settings_.maxTextFileBytes);
         std::optional<Result<QByteArray>> bytes =
             readStandardInput(settings_.maxTextFileBytes, interruption_);
         if (!bytes)
             return std::nullopt;
         if (!*bytes)
             return Result<LoadedTextFile>(bytes->failure());
-        return textFromBytes(std::move(**bytes), charset, QStringLiteral("standard input"));
+        return textFromBytes(std::move(**bytes), charset_, QStringLiteral("standard input"));
     }
 
     [[nodiscard]] int write(const QString& input, const PieceSource& text) {
@@ -260,6 +253,9 @@ class Run {
     const TranslateOptions& options_;
     Interruption& interruption_;
     const ServiceSettings settings_;
+    // The charset a text file is read in first: the platform's, the same
+    // for the whole run.
+    const QByteArray charset_ = platformTextFileStyle().charset;
     int targetIndex_ = 0;
     QString key_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/diagnostics.h"
 
+#include "prefs/preferences_location.h"
+
 #include <cstdio>
 
 namespace velunio {
@@ -18,6 +20,21 @@ ServiceSettings settingsInForce() {
     for (const Failure& problem : settings.problems)
         printDiagnostic(problem);
     return settings;
+}
+
+std::optional<InitializeChoice> preferencesInForce(const KeyLookup& lookupKey,
+                                                   const PreferenceSelection& current,
+                                                   InvalidFile invalid) {
+    const QString path = preferencesFilePath();
+    Result<InitializeChoice> choice =
+        choosePreferences(readPreferencesFile(path), lookupKey, current, invalid, path);
+    if (!choice) {
+        printDiagnostic(choice.failure());
+        return std::nullopt;
+    }
+    for (const Failure& problem : choice->problems)
+        printDiagnostic(problem);
+    return std::move(choice).value();
 }
 
 } // namespace velunio

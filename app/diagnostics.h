@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "prefs/preferences_choice.h"
 #include "service/settings.h"
 
 #include <QString>
@@ -18,5 +19,11 @@ void printDiagnostic(const Failure& failure);
 // The installation's settings as they stand now, each variable that could
 // not serve said on standard error.
 [[nodiscard]] ServiceSettings settingsInForce();
+
+// choosePreferences() over the preferences file in force, each problem met
+// said on standard error; none when the file leaves everything as it is.
+[[nodiscard]] std::optional<InitializeChoice> preferencesInForce(const KeyLookup& lookupKey,
+                                                                 const PreferenceSelection& current,
+                                                                 InvalidFile invalid);
 
 } // namespace velunio

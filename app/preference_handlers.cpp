@@ -14,7 +14,6 @@ namespace velunio {
 
 bool Initialize(App& app, InvalidFile invalid) {
     Widgets& w = app.w;
-    const QString path = preferencesFilePath();
     const PreferenceSelection current{
         .targetIndex = w.comboboxTarget->currentIndex(),
         .writingModeIndex = w.combobox2->currentIndex(),
@@ -22,14 +21,10 @@ bool Initialize(App& app, InvalidFile invalid) {
         .key = app.state.sRapidapiKey,
     };
     // Every value is read, the stored key included, before any is applied.
-    const Result<InitializeChoice> choice = choosePreferences(
-        readPreferencesFile(path), [] { return lookupMarketplaceKey(); }, current, invalid, path);
-    if (!choice) {
-        printDiagnostic(choice.failure());
+    const std::optional<InitializeChoice> choice =
+        preferencesInForce([] { return lookupMarketplaceKey(); }, current, invalid);
+    if (!choice)
         return false;
-    }
-    for (const Failure& problem : choice->problems)
-        printDiagnostic(problem);
 
     const PreferenceSelection& chosen = choice->selection;
     w.comboboxTarget->setCurrentIndex(chosen.targetIndex);

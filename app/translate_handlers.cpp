@@ -75,12 +75,10 @@ void on_key(App& app) {
 }
 
 void bindDirectRouteKey(App& app) {
-    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::SHIFT | Qt::Key_S}) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), app.w.window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, app.w.window,
-                         [&app] { runAlone(app, [&app] { on_key(app); }); });
-    }
+    auto* shortcut = new QShortcut(app.w.window);
+    shortcut->setKeys({Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::SHIFT | Qt::Key_S});
+    QObject::connect(shortcut, &QShortcut::activated, app.w.window,
+                     [&app] { runAlone(app, [&app] { on_key(app); }); });
 }
 
 } // namespace velunio

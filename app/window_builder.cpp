@@ -392,12 +392,9 @@ void connectHandlers(App& app) {
     // wherever the focus is, as a click on its button does; the keypad's
     // Enter comes with the keypad modifier, which the shortcut map drops to
     // match it.
-    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), w.window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, w.button9,
-                         [button = w.button9] { button->click(); });
-    }
+    auto* translateKeys = new QShortcut(w.window);
+    translateKeys->setKeys({Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter});
+    QObject::connect(translateKeys, &QShortcut::activated, w.button9, &QPushButton::click);
     // Only the user's own pick runs the handler, never a selection made by
     // the program.
     QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window, [&app](int index) {

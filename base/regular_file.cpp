@@ -17,19 +17,15 @@
 namespace velunio {
 namespace {
 
-[[nodiscard]] QString shownPath(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 [[nodiscard]] FileContent tooLarge(const QString& path, qint64 maxBytes) {
     return {std::nullopt, Failure{QStringLiteral("\"%1\" holds more than %2 bytes, the most taken")
-                                      .arg(shownPath(path))
+                                      .arg(QDir::toNativeSeparators(path))
                                       .arg(maxBytes)}};
 }
 
 [[nodiscard]] FileContent notRegular(const QString& path, const QString& kind) {
-    return {std::nullopt,
-            Failure{QStringLiteral("\"%1\" is %2, not a regular file").arg(shownPath(path), kind)}};
+    return {std::nullopt, Failure{QStringLiteral("\"%1\" is %2, not a regular file")
+                                      .arg(QDir::toNativeSeparators(path), kind)}};
 }
 
 #ifdef Q_OS_UNIX
@@ -54,8 +50,9 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return Failure{QStringLiteral("cannot open \"%1\": %2")
-                           .arg(shownPath(path), QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{
+            QStringLiteral("cannot open \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)))};
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -69,8 +66,8 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Failure{
-            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
+        return Failure{QStringLiteral("cannot open \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString())};
     }
 #else
     if (const QFileInfo info(path); info.exists() && !info.isFile())
@@ -78,8 +75,8 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
                                              : QStringLiteral("something else"));
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{
-            QStringLiteral("cannot open \"%1\": %2").arg(shownPath(path), file.errorString())};
+        return Failure{QStringLiteral("cannot open \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString())};
 #endif
     // Files that say they are empty or small (those of /proc) may still run
     // on: reading stops one byte past the limit.
@@ -94,8 +91,8 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
         bytes.resize(at + qsizetype(want));
         const qint64 got = file.read(bytes.data() + at, want);
         if (got < 0)
-            return Failure{
-                QStringLiteral("cannot read \"%1\": %2").arg(shownPath(path), file.errorString())};
+            return Failure{QStringLiteral("cannot read \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString())};
         bytes.resize(at + qsizetype(got));
         if (got == 0)
             return FileContent{std::move(bytes), std::nullopt};

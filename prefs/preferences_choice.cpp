@@ -24,6 +24,9 @@ namespace {
     if (const auto language =
             interfaceIndexOf(codeText(values.interfaceLanguage, kInterfaceLanguageKey)))
         selection.interfaceIndex = *language;
+    else if (!selection.interfaceIndex)
+        // A first file whose language matches nothing still needs a language.
+        selection.interfaceIndex = 0;
     return selection;
 }
 
@@ -60,9 +63,6 @@ Result<InitializeChoice> choosePreferences(const Result<FileContent>& file,
     }
 
     choice.selection = values ? applied(*values, current) : defaults(current);
-    // A first file whose language matches nothing still needs a language.
-    if (!choice.selection.interfaceIndex)
-        choice.selection.interfaceIndex = 0;
 
     // Asked only now: an invalid file on the button must not bring up the
     // store's unlock prompt for nothing.

@@ -248,22 +248,18 @@ class Expander {
     QString error_;
 };
 
-[[nodiscard]] Failure invalid(const QString& why) {
-    return Failure{why};
-}
-
 } // namespace
 
 Result<PreferenceValues> readPreferences(QByteArrayView fileBytes) {
     if (fileBytes.startsWith("\xEF\xBB\xBF"))
-        return invalid(QStringLiteral("the file begins with a byte-order mark"));
+        return Failure{QStringLiteral("the file begins with a byte-order mark")};
     const std::optional<QString> text = strictUtf8(fileBytes);
     if (!text)
-        return invalid(QStringLiteral("the file is not UTF-8 text"));
+        return Failure{QStringLiteral("the file is not UTF-8 text")};
 
     const ParsedFile parsed = parseFile(*text);
     if (!parsed.error.isEmpty())
-        return invalid(parsed.error);
+        return Failure{parsed.error};
 
     Expander expander(parsed.defaults);
     PreferenceValues values;
@@ -284,7 +280,7 @@ Result<PreferenceValues> readPreferences(QByteArrayView fileBytes) {
         !read(kWritingModeKey, values.writingMode) ||
         !read(kTargetLanguageKey, values.targetLanguage) ||
         !read(kRapidapiKeyKey, values.rapidapiKey))
-        return invalid(error);
+        return Failure{error};
     return values;
 }
 

@@ -5,7 +5,6 @@
 #include "base/write_problem.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>

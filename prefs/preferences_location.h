@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace velunio {
 
 // $LOCALAPPDATA/Velunio/trad.config when LOCALAPPDATA is set and not empty,

@@ -10,13 +10,6 @@
 #include <optional>
 
 namespace velunio {
-namespace {
-
-[[nodiscard]] QString shownPath(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
 
 Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset, qint64 maxBytes) {
     Result<FileContent> content = readRegularFile(path, maxBytes);
@@ -25,7 +18,7 @@ Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset,
     if (content->refused)
         return *content->refused;
     return textFromBytes(std::move(*content->bytes), charset,
-                         QStringLiteral("\"%1\"").arg(shownPath(path)));
+                         QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)));
 }
 
 Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
@@ -58,8 +51,9 @@ Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
         },
         start);
     if (failed || !file->commit())
-        return Failure{QStringLiteral("cannot write \"%1\": %2")
-                           .arg(shownPath(path), writeProblem(path, file->errorString()))};
+        return Failure{
+            QStringLiteral("cannot write \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), writeProblem(path, file->errorString()))};
     return inCharset;
 }
 
