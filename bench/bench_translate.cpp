@@ -35,48 +35,61 @@ constexpr int kWarmUp = 5;
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// `count` timings of `once`, after untimed ones that warm it up.
+template <typename Once> [[nodiscard]] std::vector<double> timings(int count, Once once) {
+    std::vector<double> ms;
+    for (int i = -kWarmUp; i < count; ++i) {
+        const double each = once();
+        if (i >= 0)
+            ms.push_back(each);
+    }
+    return ms;
+}
+
+// Empties the translation area untimed, so that a request that failed cannot
+// pass for one that showed its reply.
+void emptyTranslationArea(App& app, PaintCounter& paints) {
+    app.w.dest->clear();
+    showNow();
+    (void)paints.take();
+}
+
+// What the two areas alone cost for a translation's texts: the source taken
+// out, the reply put in and shown.
+[[nodiscard]] double areasAloneMs(App& app, const QString& reply, PaintCounter& paints) {
+    emptyTranslationArea(app, paints);
+    QElapsedTimer timer;
+    timer.start();
+    const QString source = app.w.input->toPlainText();
+    app.w.dest->setPlainText(reply);
+    showNow();
+    const double ms = msSince(timer);
+    if (source.isEmpty() || paints.take() == 0)
+        fail("the areas did not show the reply");
+    return ms;
+}
+
+[[nodiscard]] double sum(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
 int overhead(App& app, int count, const QString& reply) {
     app.w.input->setPlainText(QStringLiteral("Le village s’étend au pied de la montagne."));
     showNow();
     PaintCounter paints(app.w.dest->viewport());
-    std::vector<double> ms;
-    QElapsedTimer timer;
-    for (int i = -kWarmUp; i < count; ++i) {
-        // Emptied untimed, so that a request that failed cannot pass for one
-        // that showed its reply.
-        app.w.dest->clear();
-        showNow();
-        (void)paints.take();
+    const std::vector<double> ms = timings(count, [&] {
+        emptyTranslationArea(app, paints);
+        QElapsedTimer timer;
         timer.start();
         translatebyRAPIDAPI_clicked(app);
         showNow();
         const double each = msSince(timer);
         if (app.w.dest->toPlainText() != reply || paints.take() == 0)
             fail("a translation did not show the server's reply");
-        if (i >= 0)
-            ms.push_back(each);
-    }
-
-    // What the two areas alone cost for the same texts, as the large text's
-    // figure has it: the source taken out, the reply put in and shown.
-    std::vector<double> areasMs;
-    for (int i = -kWarmUp; i < count; ++i) {
-        app.w.dest->clear();
-        showNow();
-        (void)paints.take();
-        timer.start();
-        const QString source = areaText(app.w.input);
-        app.w.dest->setPlainText(reply);
-        showNow();
-        const double each = msSince(timer);
-        if (source.isEmpty() || paints.take() == 0)
-            fail("the areas did not show the reply");
-        if (i >= 0)
-            areasMs.push_back(each);
-    }
-    const auto sum = [](const std::vector<double>& values) {
-        return std::accumulate(values.begin(), values.end(), 0.0);
-    };
+        return each;
+    });
+    const std::vector<double> areasMs =
+        timings(count, [&] { return areasAloneMs(app, reply, paints); });
     std::printf("{\"total_s\": %.6f, \"median_ms\": %.4f, \"count\": %zu, "
                 "\"areas_total_s\": %.6f, \"areas_median_ms\": %.4f}\n",
                 sum(ms) / 1000, median(ms), ms.size(), sum(areasMs) / 1000, median(areasMs));
@@ -100,17 +113,7 @@ int large(App& app, const QString& sourcePath, const QString& replyPath) {
     if (areaText(app.w.dest) != reply || paints.take() == 0)
         fail("the translation area does not show the server's reply");
 
-    // What the two areas alone cost for the same texts: taking the source
-    // out, and putting the reply in and showing it.
-    app.w.dest->clear();
-    showNow();
-    timer.start();
-    const QString source = app.w.input->toPlainText();
-    app.w.dest->setPlainText(reply);
-    showNow();
-    const double areasMs = msSince(timer);
-    if (source.isEmpty())
-        fail("the source area is empty");
+    const double areasMs = areasAloneMs(app, reply, paints);
 
     const MemoryCost memory = memoryCost();
     std::printf("{\"wall_ms\": %.3f, \"areas_ms\": %.3f, \"bare_mib\": %.2f, \"idle_mib\": %.2f, "

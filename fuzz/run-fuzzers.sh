@@ -7,8 +7,11 @@ set -euo pipefail
 build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_form_encoding fuzz_header_value fuzz_preferences_file fuzz_reply_decoding
-  fuzz_text_file)
+# Each target has a seed corpus of its own name.
+targets=()
+for seeds in "$source_dir"/fuzz/corpus/*/; do
+  targets+=("$(basename "$seeds")")
+done
 
 failed=()
 for target in "${targets[@]}"; do

@@ -103,6 +103,11 @@ def send_bomb(conn, size):
     conn.sendall(b"\x03\x00" + struct.pack("<II", crc, (blocks * BOMB_BLOCK) & 0xFFFFFFFF))
 
 
+def head_of(status, reason, headers):
+    head = "HTTP/1.1 %d %s\r\n" % (status, reason)
+    return (head + "".join("%s: %s\r\n" % h for h in headers) + "\r\n").encode("latin-1")
+
+
 def respond(conn, route, port):
     status = route.get("status", 200)
     reason = route.get("reason", "Scripted")
@@ -112,10 +117,8 @@ def respond(conn, route, port):
         return
     body = base64.b64decode(route.get("body", ""))
     if route.get("bomb"):
-        head = "HTTP/1.1 %d %s\r\n" % (status, reason)
-        head += "".join("%s: %s\r\n" % h for h in headers)
-        head += "Content-Encoding: gzip\r\nConnection: close\r\n\r\n"
-        conn.sendall(head.encode("latin-1"))
+        headers += [("Content-Encoding", "gzip"), ("Connection", "close")]
+        conn.sendall(head_of(status, reason, headers))
         send_bomb(conn, route["bomb"])
         return
     coding = route.get("coding")
@@ -127,15 +130,14 @@ def respond(conn, route, port):
         headers.append(("Content-Length", str(len(body))))
     if "connection" not in names:
         headers.append(("Connection", "close"))
-    head = "HTTP/1.1 %d %s\r\n" % (status, reason)
-    head += "".join("%s: %s\r\n" % h for h in headers)
+    head = head_of(status, reason, headers)
     if route.get("drip"):
-        conn.sendall(head.encode("latin-1") + b"\r\n")
+        conn.sendall(head)
         for i in range(len(body)):
             time.sleep(route["drip"])
             conn.sendall(body[i:i + 1])
         return
-    conn.sendall(head.encode("latin-1") + b"\r\n" + body)
+    conn.sendall(head + body)
 
 
 class Server:
