@@ -3,12 +3,15 @@
 // and translation options, or the message of a wrong command line.
 #include "service/command_line_options.h"
 
+#include "tests/support/failure_of.h"
+
 #include <QTest>
 
 #include <string>
 #include <vector>
 
 using namespace velunio;
+using velunio::test::failureOf;
 
 Q_DECLARE_METATYPE(velunio::CommandLine)
 
@@ -83,7 +86,7 @@ void TestCommandLineOptions::accepted() {
     QFETCH(QStringList, arguments);
     QFETCH(CommandLine, expected);
     const Result<CommandLine> line = parsed(arguments);
-    QVERIFY2(line.ok(), qPrintable(line.ok() ? QString() : line.message()));
+    QVERIFY2(line.ok(), qPrintable(failureOf(line)));
     QVERIFY(*line == expected);
 }
 

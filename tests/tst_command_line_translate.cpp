@@ -4,6 +4,7 @@
 // output, files written and requests received.
 #include "prefs/credential_store.h"
 
+#include "tests/support/files.h"
 #include "tests/support/keyring_guard.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
@@ -30,14 +31,6 @@ namespace {
 const QString kNoEntry = QStringLiteral("<no entry>");
 const QString kKey = QStringLiteral("SECRET-KEY-4711");
 
-[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body = {}) {
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = body;
-    reply.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
-    return reply;
-}
-
 [[nodiscard]] ScriptedReply dropped() {
     ScriptedReply reply;
     reply.drop = true;
@@ -59,12 +52,6 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
         .arg(key, encodedText, target);
 }
 
-[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Every file in `folder`, hidden ones and leftovers included, with its bytes.
 [[nodiscard]] Files filesIn(const QString& folder) {
     Files files;
@@ -79,14 +66,7 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
 [[nodiscard]] bool setStoredKey(const QString& key) {
     if (key != kNoEntry)
         return storeMarketplaceKey(key).ok();
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("clear"), QStringLiteral("service"),
-                QString::fromLatin1(kCredentialService), QStringLiteral("username"),
-                QString::fromLatin1(kCredentialAccount)});
-    // secret-tool fails when there was nothing to clear.
-    return tool.waitForFinished(30'000) && lookupMarketplaceKey().ok() &&
-           !lookupMarketplaceKey()->has_value();
+    return clearStoredKey() && lookupMarketplaceKey().ok() && !lookupMarketplaceKey()->has_value();
 }
 
 // The program as a translation run starts it: no display at all, and a

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,7 +21,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using velunio::Failure;
 using velunio::KeyStored;
 using velunio::Result;
 using LookedUp = Result<std::optional<QString>>;
@@ -233,8 +231,8 @@ void TestCredentialStore::initTestCase() {
 }
 
 void TestCredentialStore::init() {
-    // secret-tool fails when there is nothing to clear; the count is what matters.
-    (void)secretTool(QStringList{u"clear"_s} + kEntryAttributes);
+    // What secret-tool finds afterwards is what matters, not how clearing went.
+    velunio::test::clearStoredKey();
     QCOMPARE(entries().count, 0);
 }
 

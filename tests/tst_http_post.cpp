@@ -3,6 +3,7 @@
 
 #include "service/blocking_wait.h"
 
+#include "tests/support/failure_of.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
@@ -32,20 +33,6 @@ const QByteArray kKey = "user-key-0123";
             .body = kForm,
             .originHeaderName = kKeyHeader,
             .originHeaderValue = std::move(key)};
-}
-
-[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
-                                   const QByteArray& contentType = "text/plain; charset=utf-8") {
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = body;
-    if (!contentType.isEmpty())
-        reply.headers = {{"Content-Type", contentType}};
-    return reply;
-}
-
-[[nodiscard]] QString failureOf(const Result<HttpReply>& result) {
-    return result.ok() ? QString() : result.message();
 }
 
 // A figure of /proc/self/status, such as VmRSS or VmHWM, in KiB.
@@ -309,7 +296,7 @@ void TestHttpPost::sendsRequestAtOnce() {
     }
     QCOMPARE(waits.size(), 5);
     std::sort(waits.begin(), waits.end());
-    qInfo("waits %f %f %f", waits[0], waits[2], waits[4]); QVERIFY2(waits[2] < 0.015, qPrintable(QStringLiteral("median wait %1 s").arg(waits[2])));
+    QVERIFY2(waits[2] < 0.015, qPrintable(QStringLiteral("median wait %1 s").arg(waits[2])));
 }
 
 void TestHttpPost::failsOnBadReply_data() {
@@ -325,7 +312,8 @@ void TestHttpPost::failsOnBadReply_data() {
         << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nshort") << QString();
     QTest::newRow("cut short of its Content-Length")
         << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this") << QString();
-    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n";
+    const QByteArray chunked =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n";
     QTest::newRow("cut short of its last chunk") << rawReply(chunked) << QString();
     QTest::newRow("chunk size zz") << rawReply(chunked + "zz\r\nworld\r\n0\r\n\r\n") << QString();
     QTest::newRow("chunk size -5") << rawReply(chunked + "-5\r\nworld\r\n0\r\n\r\n") << QString();
@@ -557,9 +545,9 @@ void TestHttpPost::ignoresSystemRoots() {
     const QByteArray said = client.readAllStandardOutput() + client.readAllStandardError();
     QVERIFY2(said.contains("Verification: OK"), said.constData());
 
-    const QString failed =
-        failureOf(httpPost(formTo(server.url()), {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"),
-                                                  .timeoutSeconds = 60}));
+    const QString failed = failureOf(
+        httpPost(formTo(server.url()),
+                 {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"), .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "app/window.h"
 #include "lang/interface_text.h"
 #include "prefs/credential_store.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/keyring_guard.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 
 using namespace velunio;
+using velunio::test::clearStoredKey;
+using velunio::test::failureOf;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
 
@@ -62,13 +64,12 @@ class TestPreferences : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static void clearStore() {
-        QProcess::execute(QStringLiteral("secret-tool"),
-                          {"clear", "service", "Velunio", "username", "RapidapiKey"});
+        clearStoredKey();
         QCOMPARE(inStore(), std::nullopt);
     }
     static void putInStore(const QString& key) {
         const Result<KeyStored> stored = storeMarketplaceKey(key);
-        QVERIFY2(stored.ok(), qPrintable(stored.ok() ? QString() : stored.message()));
+        QVERIFY2(stored.ok(), qPrintable(failureOf(stored)));
     }
     // The stored key; none when the store has none or cannot be asked.
     [[nodiscard]] static std::optional<QString> inStore() {

@@ -5,6 +5,8 @@
 #include "prefs/preferences_file.h"
 #include "prefs/preferences_location.h"
 
+#include "tests/support/failure_of.h"
+#include "tests/support/files.h"
 #include "tests/support/full_disk.h"
 
 #include <QDir>
@@ -23,6 +25,9 @@
 
 using namespace Qt::StringLiterals;
 using velunio::PreferenceValues;
+using velunio::test::failureOf;
+using velunio::test::fileBytes;
+using velunio::test::writeFile;
 
 Q_DECLARE_METATYPE(velunio::PreferenceValues)
 
@@ -115,18 +120,6 @@ class FileSizeLimit {
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
-
-[[nodiscard]] QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-[[nodiscard]] bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -318,7 +311,7 @@ void TestPreferencesFile::readsValidFiles() {
     QFETCH(PreferenceValues, expected);
 
     const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(file);
-    QVERIFY2(reading.ok(), qPrintable(reading.ok() ? QString() : reading.message()));
+    QVERIFY2(reading.ok(), qPrintable(failureOf(reading)));
     compareOptional(reading->interfaceLanguage, expected.interfaceLanguage, "InterfaceLanguage");
     compareOptional(reading->writingMode, expected.writingMode, "WritingMode");
     compareOptional(reading->targetLanguage, expected.targetLanguage, "TargetLanguage");
@@ -545,7 +538,7 @@ void TestPreferencesFile::readsBackWhatItWrites() {
     for (const QByteArray& lineEnd : {"\n"_ba, "\r\n"_ba}) {
         const velunio::Result<velunio::PreferenceValues> reading = velunio::readPreferences(
             velunio::writePreferences({interfaceLanguage, writingMode, targetLanguage}, lineEnd));
-        QVERIFY2(reading.ok(), qPrintable(reading.ok() ? QString() : reading.message()));
+        QVERIFY2(reading.ok(), qPrintable(failureOf(reading)));
         compareOptional(reading->interfaceLanguage, interfaceLanguage, "InterfaceLanguage");
         compareOptional(reading->writingMode, writingMode, "WritingMode");
         compareOptional(reading->targetLanguage, targetLanguage, "TargetLanguage");
@@ -587,9 +580,9 @@ void TestPreferencesFile::readsTheFileWhole() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"trad.config"_s);
     const QByteArray bytes = "\xEF\xBB\xBF[DEFAULT]\r\nx = \xFF\0y\n"_ba;
-    QVERIFY(putFile(path, bytes));
+    QVERIFY(writeFile(path, bytes));
     const auto read = velunio::readPreferencesFile(path);
-    QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.message()));
+    QVERIFY2(read.ok(), qPrintable(failureOf(read)));
     QCOMPARE(read->bytes, std::optional<QByteArray>(bytes));
     QVERIFY(!read->refused);
 }
@@ -605,7 +598,7 @@ void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
     const QString pipe = folder.filePath(u"pipe"_s);
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString huge = folder.filePath(u"huge"_s);
-    QVERIFY(putFile(huge, QByteArray(velunio::kMaxPreferencesFileBytes + 1, '#')));
+    QVERIFY(writeFile(huge, QByteArray(velunio::kMaxPreferencesFileBytes + 1, '#')));
     for (const QString& path : {folder.path(), pipe, u"/dev/zero"_s, huge}) {
         const auto refused = velunio::readPreferencesFile(path);
         QVERIFY2(refused.ok(), qPrintable(path));
@@ -622,7 +615,7 @@ void TestPreferencesFile::writeCreatesMissingFolders() {
     const QString path = folder.filePath(u"a/b/Velunio/trad.config"_s);
     const QByteArray bytes = velunio::writePreferences({u"ENG"_s, u"linked"_s, u"TAR"_s});
     QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
-    QCOMPARE(contentsOf(path), bytes);
+    QCOMPARE(fileBytes(path), bytes);
     // An existing folder is no error.
     QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
 }
@@ -632,10 +625,10 @@ void TestPreferencesFile::writeReplacesTheEarlierFile() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"Velunio/trad.config"_s);
     QVERIFY(QDir().mkpath(folder.filePath(u"Velunio"_s)));
-    QVERIFY(putFile(path, QByteArray(4096, 'x') + "\nrapidapikey = old\n"));
+    QVERIFY(writeFile(path, QByteArray(4096, 'x') + "\nrapidapikey = old\n"));
     const QByteArray bytes = velunio::writePreferences({u"FRE"_s, u"separate"_s, u"CIS"_s});
     QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
-    QCOMPARE(contentsOf(path), bytes);
+    QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(QDir(folder.filePath(u"Velunio"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"trad.config"_s});
 }
@@ -647,7 +640,7 @@ void TestPreferencesFile::writeFailingPartWayLeavesTheEarlierFileWhole() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(u"trad.config"_s);
     const QByteArray earlier = velunio::writePreferences({u"ENG"_s, u"linked"_s, u"TAR"_s});
-    QVERIFY(putFile(path, earlier));
+    QVERIFY(writeFile(path, earlier));
 
     const QByteArray larger = QByteArray(256 * 1024, '#') + earlier;
     std::optional<velunio::Status> written;
@@ -657,7 +650,7 @@ void TestPreferencesFile::writeFailingPartWayLeavesTheEarlierFileWhole() {
     }
     QVERIFY(!written->ok());
     QVERIFY(!written->message().isEmpty());
-    QCOMPARE(contentsOf(path), earlier);
+    QCOMPARE(fileBytes(path), earlier);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{u"trad.config"_s});
 }
@@ -669,12 +662,12 @@ void TestPreferencesFile::writeThatCannotStartChangesNothing() {
 
     // The folder cannot be made: a file stands where it would go.
     const QString blocker = folder.filePath(u"Velunio"_s);
-    QVERIFY(putFile(blocker, "not a folder"));
+    QVERIFY(writeFile(blocker, "not a folder"));
     const velunio::Status noFolder =
         velunio::writePreferencesFile(blocker + u"/trad.config"_s, bytes);
     QVERIFY(!noFolder.ok());
     QVERIFY(!noFolder.message().isEmpty());
-    QCOMPARE(contentsOf(blocker), "not a folder"_ba);
+    QCOMPARE(fileBytes(blocker), "not a folder"_ba);
 
     // The file cannot be opened: a folder stands where it would go.
     const QString occupied = folder.filePath(u"Other/trad.config"_s);
@@ -696,7 +689,7 @@ void TestPreferencesFile::writeOntoAFullDiskNamesTheCause() {
         velunio::writePreferencesFile(path, QByteArray(16 * 1024, '#') + earlier);
     QVERIFY(!written.ok());
     QVERIFY2(written.message().contains(u"No space left on device"), qPrintable(written.message()));
-    QCOMPARE(contentsOf(path), earlier);
+    QCOMPARE(fileBytes(path), earlier);
 }
 
 QTEST_GUILESS_MAIN(TestPreferencesFile)

@@ -3,6 +3,7 @@
 // user answers them, the X server's clipboard, and the areas' type sizes.
 #include "app/localisation.h"
 #include "app/text_area.h"
+#include "tests/support/files.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 #include "text/text_file.h"
@@ -38,9 +39,11 @@
 #include <sys/stat.h>
 
 using velunio::areaText;
+using velunio::test::fileBytes;
 using velunio::test::rightColumnWidgets;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
+using velunio::test::writeFile;
 
 namespace {
 
@@ -99,18 +102,6 @@ void cancel(QFileDialog* dialog) {
         button->click();
     else
         dialog->reject();
-}
-
-[[nodiscard]] QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A paragraph long enough to wrap several times in a 90-character box.

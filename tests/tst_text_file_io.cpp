@@ -3,6 +3,8 @@
 // regular files only, within a limit, and a failure that names its cause.
 #include "text/text_file_io.h"
 
+#include "tests/support/failure_of.h"
+#include "tests/support/files.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/joined_text.h"
 
@@ -20,19 +22,16 @@
 #include <unistd.h>
 
 using namespace velunio;
+using velunio::test::failureOf;
 using velunio::test::FullDisk;
 using velunio::test::joined;
+using velunio::test::writeFile;
 
 namespace {
 
 constexpr qint64 kLimit = 1000;
 // Set in a child run of this program, which then only reads the file named.
 constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
-
-[[nodiscard]] bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 [[nodiscard]] PieceSource text(const QString& whole) {
     return [whole](const auto& take) { take(whole); };
@@ -57,9 +56,9 @@ class TestTextFileIo : public QObject {
 
 void TestTextFileIo::readsARegularFileUpToTheLimit() {
     const QString path = dir_.filePath(QStringLiteral("at-the-limit.txt"));
-    QVERIFY(putFile(path, QByteArray(kLimit - 2, 'a') + "\r\n"));
+    QVERIFY(writeFile(path, QByteArray(kLimit - 2, 'a') + "\r\n"));
     const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
-    QVERIFY2(file.ok(), qPrintable(file.ok() ? QString() : file.message()));
+    QVERIFY2(file.ok(), qPrintable(failureOf(file)));
     QCOMPARE(joined(file->pieces()), std::optional<QString>(QString(kLimit - 2, u'a') + u'\n'));
 }
 
@@ -71,7 +70,7 @@ void TestTextFileIo::refuses_data() {
     ::unlink(QFile::encodeName(pipe).constData());
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString large = dir_.filePath(QStringLiteral("large.txt"));
-    QVERIFY(putFile(large, QByteArray(kLimit + 1, 'a')));
+    QVERIFY(writeFile(large, QByteArray(kLimit + 1, 'a')));
 
     QTest::newRow("a pipe with no writer") << pipe << "a pipe";
     QTest::newRow("a folder") << dir_.path() << "a folder";
@@ -99,7 +98,7 @@ void TestTextFileIo::refuses() {
 // of this program that runs as nobody.
 void TestTextFileIo::unreadableFileNamesTheCause() {
     const QString path = dir_.filePath(QStringLiteral("closed.txt"));
-    QVERIFY(putFile(path, "texte"));
+    QVERIFY(writeFile(path, "texte"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     QString said;
     if (::geteuid() == 0) {

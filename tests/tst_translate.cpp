@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The translate buttons and Ctrl+S on the real window, against a local HTTPS
-// server; and the service settings they read at each click.
+// The translate buttons and Ctrl+S on the real window, against a local
+// HTTPS server.
 #include "app/translate_handlers.h"
-#include "service/settings.h"
 
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
@@ -38,15 +37,6 @@ const char* const kServiceVariables[] = {"VELUNIO_API_URL",        "VELUNIO_API_
                                          "VELUNIO_RAPIDAPI_URL",   "VELUNIO_RAPIDAPI_CLIENT_KEY",
                                          "VELUNIO_CA_BUNDLE",      "VELUNIO_TIMEOUT_SECONDS",
                                          "VELUNIO_MAX_REPLY_BYTES"};
-
-[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body,
-                                   const QByteArray& contentType = "text/plain; charset=utf-8") {
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = body;
-    reply.headers = {{"Content-Type", contentType}};
-    return reply;
-}
 
 void pointServiceAt(const ScriptedServer& server) {
     qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
@@ -463,7 +453,7 @@ void TestTranslate::waysOutOfAPendingRequest() {
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!sent.isValid() && !server.requests().isEmpty())
             sent.start();
-        if (asked || server.requests().isEmpty() || !sent.isValid())
+        if (asked || !sent.isValid())
             return;
         if (!sent.hasExpired(400))
             return;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace velunio::test {
 
@@ -12,6 +13,18 @@ bool inPrivateKeyring() {
     const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     return runtime.startsWith(QDir::tempPath() + u'/') &&
            QFileInfo::exists(runtime + QStringLiteral("/keyring/control"));
+}
+
+bool clearStoredKey() {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("clear"), QStringLiteral("service"), QStringLiteral("Velunio"),
+                QStringLiteral("username"), QStringLiteral("RapidapiKey")});
+    if (tool.waitForFinished(30'000))
+        return true;
+    tool.kill();
+    tool.waitForFinished();
+    return false;
 }
 
 } // namespace velunio::test

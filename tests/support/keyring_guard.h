@@ -9,6 +9,11 @@ namespace velunio::test {
 // scripts/run-tests.sh starts in a scratch runtime folder.
 [[nodiscard]] bool inPrivateKeyring();
 
+// Clears the marketplace key with secret-tool, under the attributes other
+// tools know it by. False when secret-tool did not finish in time; its exit
+// status says nothing, as it fails when there was nothing to clear.
+bool clearStoredKey();
+
 } // namespace velunio::test
 
 // Skips the whole test program outside the private keyring.

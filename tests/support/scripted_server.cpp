@@ -10,6 +10,15 @@
 
 namespace velunio::test {
 
+ScriptedReply answer(int status, const QByteArray& body, const QByteArray& contentType) {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = body;
+    if (!contentType.isEmpty())
+        reply.headers = {{"Content-Type", contentType}};
+    return reply;
+}
+
 ScriptedReply redirectTo(int status, const QByteArray& location) {
     return {.status = status,
             .headers = {{"Location", location}, {"Content-Type", "text/plain"}},

@@ -24,12 +24,16 @@ struct ScriptedReply {
     QByteArray body;
     QByteArray coding; // "gzip", "deflate" or "raw-deflate"; empty: none
     double delaySeconds = 0;
-    bool hang = false; // never answer
-    bool drop = false; // close the connection without answering
-    QByteArray raw;    // when not empty, the whole response as sent, framing and all
+    bool hang = false;      // never answer
+    bool drop = false;      // close the connection without answering
+    QByteArray raw;         // when not empty, the whole response as sent, framing and all
     double dripSeconds = 0; // when above 0, the body goes one byte at a time, this far apart
     qint64 bombBytes = 0;   // when above 0, the body: this many zero bytes, gzip-coded
 };
+
+// A reply with `status` and `body`, with `contentType` unless it is empty.
+[[nodiscard]] ScriptedReply answer(int status, const QByteArray& body = {},
+                                   const QByteArray& contentType = "text/plain; charset=utf-8");
 
 // A redirect with `status` to `location`, and a body of its own.
 [[nodiscard]] ScriptedReply redirectTo(int status, const QByteArray& location);
