@@ -5,17 +5,24 @@
 //   bench_translate overhead COUNT REPLY  COUNT short translations in a row,
 //       each timed from the click to the text shown; then as many times
 //       what the two areas alone cost for the same texts
+//   bench_translate transfer COUNT REPLY  COUNT of the same requests from
+//       the same window, built and waited for as the button does, with
+//       nothing shown: what the transport costs there
 //   bench_translate large SOURCE REPLY    one translation of the text in the
 //       file SOURCE, timed from the click to the text shown, with the peak
 //       memory it took above the window at rest holding the source
 //
 // REPLY holds the bytes the server answers, which the translation area must
 // show afterwards. Prints its figures as one line of JSON.
+#include "app/diagnostics.h"
+#include "app/request_wait.h"
 #include "app/text_area.h"
 #include "app/translate_handlers.h"
 #include "bench_support.h"
+#include "service/translation_request.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 
@@ -96,6 +103,30 @@ int overhead(App& app, int count, const QString& reply) {
     return 0;
 }
 
+int transfer(App& app, int count, const QByteArray& reply) {
+    app.w.input->setPlainText(QStringLiteral("Le village s’étend au pied de la montagne."));
+    showNow();
+    const std::vector<double> ms = timings(count, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const ServiceSettings settings = settingsInForce();
+        const Result<PostRequest> request = translationRequest(
+            Route::Marketplace, [&app](const auto& take) { forEachAreaPiece(app.w.input, take); },
+            app.w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
+        if (!request)
+            fail("the request could not be built");
+        const Result<HttpReply> answer =
+            httpPost(*request, transportFor(settings), requestWait(app));
+        const double each = msSince(timer);
+        if (!answer || answer->status != 200 || answer->body != reply)
+            fail("a request did not bring the server's reply");
+        return each;
+    });
+    std::printf("{\"total_s\": %.6f, \"median_ms\": %.4f, \"count\": %zu}\n", sum(ms) / 1000,
+                median(ms), ms.size());
+    return 0;
+}
+
 int large(App& app, const QString& sourcePath, const QString& replyPath) {
     const long bare = statusKiB("VmRSS");
     app.w.input->setPlainText(QString::fromUtf8(fileBytes(sourcePath)));
@@ -129,13 +160,18 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool isOverhead = args.size() == 4 && args[1] == u"overhead";
+    const bool isTransfer = args.size() == 4 && args[1] == u"transfer";
     const bool isLarge = args.size() == 4 && args[1] == u"large";
-    if (!isOverhead && !isLarge) {
-        std::fprintf(stderr, "usage: bench_translate overhead COUNT REPLY | large SOURCE REPLY\n");
+    if (!isOverhead && !isTransfer && !isLarge) {
+        std::fprintf(stderr, "usage: bench_translate overhead COUNT REPLY | transfer COUNT REPLY | "
+                             "large SOURCE REPLY\n");
         return 2;
     }
     App app;
     showWindow(app);
-    return isOverhead ? overhead(app, args[2].toInt(), QString::fromUtf8(fileBytes(args[3])))
-                      : large(app, args[2], args[3]);
+    if (isOverhead)
+        return overhead(app, args[2].toInt(), QString::fromUtf8(fileBytes(args[3])));
+    if (isTransfer)
+        return transfer(app, args[2].toInt(), fileBytes(args[3]));
+    return large(app, args[2], args[3]);
 }

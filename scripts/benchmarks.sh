@@ -117,6 +117,8 @@ for round in $(seq "$rounds"); do
   server_stats "$url" >>"$work/velunio-server.jsonl"; echo >>"$work/velunio-server.jsonl"
   "$bench/bench_curl_loop" "$url/small" "$ca" "$work/forms/small.form" "$work/small.txt" 200 >>"$work/libcurl.jsonl"
   server_stats "$url" >>"$work/libcurl-server.jsonl"; echo >>"$work/libcurl-server.jsonl"
+  VELUNIO_RAPIDAPI_URL=$url/small "$bench/bench_translate" transfer 200 "$work/small.txt" >>"$work/transfer.jsonl"
+  server_stats "$url" >>"$work/transfer-server.jsonl"; echo >>"$work/transfer-server.jsonl"
   /usr/bin/python3 "$source_dir/bench/requests_loop.py" "$url/small" "$ca" "$work/forms/small.form" \
     "$work/small.txt" 200 >>"$work/requests.jsonl"
   server_stats "$url" >>"$work/requests-server.jsonl"; echo >>"$work/requests-server.jsonl"
@@ -140,22 +142,26 @@ print(f"median of {len(v)} rounds, wall time for 200 requests:")
 print(f"  velunio handler   {tv:.3f} s ({med(v, 'median_ms'):.2f} ms per request, click to text shown)")
 print(f"  libcurl (floor)   {tc:.3f} s ({med(c, 'median_ms'):.2f} ms per request)")
 print(f"  python3-requests  {tr:.3f} s ({med(r, 'median_ms'):.2f} ms per request)")
+t = runs("transfer")
+print(f"  velunio transfer  {med(t, 'total_s'):.3f} s ({med(t, 'median_ms'):.2f} ms per request, "
+      f"the same requests from the window with nothing shown)")
 verdict = lambda ok: "met" if ok else "MISSED"
 vc, vr, rc = ratios(v, c), ratios(v, r), ratios(r, c)
 print(f"velunio / libcurl  {spread(vc)} (goal: at most 1.3) {verdict(statistics.median(vc) <= 1.3)}")
 print(f"velunio / requests {spread(vr)}; requests / libcurl {statistics.median(rc):.2f}")
+print(f"velunio transfer / libcurl {spread(ratios(t, c))}")
 areas = sorted(x["total_s"] / (y["total_s"] + x["areas_total_s"]) for x, y in zip(v, c))
 print(f"the two areas alone, the same 200 texts: {med(v, 'areas_total_s'):.3f} s "
       f"({med(v, 'areas_median_ms'):.2f} ms each, source taken out, reply put in and shown); "
       f"velunio / (libcurl + the areas alone) {spread(areas)}")
 server = {}
-for name in ("velunio", "libcurl", "requests"):
+for name in ("velunio", "transfer", "libcurl", "requests"):
     rows = runs(name + "-server")
     server[name] = sum(row["cpu_seconds"] for row in rows) / sum(row["requests"] for row in rows)
     protocols = set().union(*(row["protocols"] for row in rows))
     server[name + " tls"] = ", ".join(sorted(protocols))
 print("server: processor time per request " +
-      ", ".join(f"{server[n] * 1000:.2f} ms for {n}" for n in ("velunio", "libcurl", "requests")) +
+      ", ".join(f"{server[n] * 1000:.2f} ms for {n}" for n in ("velunio", "transfer", "libcurl", "requests")) +
       f" (libcurl's whole request: {med(c, 'median_ms'):.2f} ms); TLS: " +
       "; ".join(f"{n} {server[n + ' tls']}" for n in ('velunio', 'libcurl', 'requests')))
 qv, qc = runs("quiet-velunio"), runs("quiet-libcurl")
