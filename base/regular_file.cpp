@@ -42,11 +42,15 @@ namespace {
 }
 #endif
 
-} // namespace
-
-Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
-    QFile file;
 #ifdef Q_OS_UNIX
+// The regular file at `path`, opened without waiting on a pipe or a device,
+// and judged through that descriptor: its descriptor, or the refusal.
+struct Opened {
+    int fd = -1;
+    std::optional<Failure> refused;
+};
+
+[[nodiscard]] Result<Opened> openRegular(const QString& path, qint64 maxBytes) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -54,14 +58,54 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
             QStringLiteral("cannot open \"%1\": %2")
                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)))};
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    std::optional<Failure> refused;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        refused = notRegular(path, kindOf(status.st_mode)).refused;
+    else if (status.st_size > maxBytes)
+        refused = tooLarge(path, maxBytes).refused;
+    if (refused) {
         ::close(fd);
-        return notRegular(path, kindOf(status.st_mode));
+        return Opened{-1, std::move(refused)};
     }
-    if (status.st_size > maxBytes) {
-        ::close(fd);
-        return tooLarge(path, maxBytes);
-    }
+    return Opened{fd, std::nullopt};
+}
+#endif
+
+} // namespace
+
+std::optional<Failure> regularFileProblem(const QString& path, qint64 maxBytes) {
+#ifdef Q_OS_UNIX
+    Result<Opened> opened = openRegular(path, maxBytes);
+    if (!opened)
+        return opened.failure();
+    if (opened->refused)
+        return opened->refused;
+    ::close(opened->fd);
+    return std::nullopt;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failure{
+            QStringLiteral("cannot open \"%1\": no such file").arg(QDir::toNativeSeparators(path))};
+    if (!info.isFile())
+        return notRegular(path, info.isDir() ? QStringLiteral("a folder")
+                                             : QStringLiteral("something else"))
+            .refused;
+    if (info.size() > maxBytes)
+        return tooLarge(path, maxBytes).refused;
+    return std::nullopt;
+#endif
+}
+
+Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
+    QFile file;
+#ifdef Q_OS_UNIX
+    Result<Opened> opened = openRegular(path, maxBytes);
+    if (!opened)
+        return opened.failure();
+    if (opened->refused)
+        return FileContent{std::nullopt, std::move(opened->refused)};
+    const int fd = opened->fd;
     if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -28,4 +28,10 @@ struct FileContent {
 // opened or read.
 [[nodiscard]] Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes);
 
+// Why the file at `path` could not be read as readRegularFile() reads it, or
+// none: looked at in the same way, without reading it. For a file that
+// another library opens by name afterwards, which would wait on a pipe or
+// read a device without end.
+[[nodiscard]] std::optional<Failure> regularFileProblem(const QString& path, qint64 maxBytes);
+
 } // namespace velunio

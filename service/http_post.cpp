@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/http_post.h"
 
+#include "base/regular_file.h"
 #include "service/blocking_wait.h"
 #include "service/system_proxy.h"
 
@@ -91,6 +92,9 @@ void putBackMulti(MultiHandle multi) {
 // A bundle replaced on disk is read again within the hour.
 constexpr long kRootsKeptSeconds = 3600;
 
+// Far above any set of roots: Debian's whole store takes some 200 KB.
+constexpr qint64 kMaxBundleBytes = 16 << 20;
+
 // libcurl's global set-up, once a run before the first handle. Its clean-up
 // is left to the end of the process.
 [[nodiscard]] bool curlReady() {
@@ -101,11 +105,11 @@ constexpr long kRootsKeptSeconds = 3600;
 // Why `caBundle` cannot serve as the trusted roots, or none: asked once
 // libcurl could not use it, which it says in fewer words.
 [[nodiscard]] std::optional<QString> bundleProblem(const QString& caBundle) {
-    QFile file(caBundle);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the CA bundle ") + caBundle + QStringLiteral(": ") +
-               file.errorString();
-    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
+    const Result<FileContent> read = readRegularFile(caBundle, kMaxBundleBytes);
+    if (!read || read->refused)
+        return QStringLiteral("cannot read the CA bundle: ") +
+               (read ? read->refused->message : read.message());
+    if (!read->bytes->contains("-----BEGIN CERTIFICATE-----"))
         return QStringLiteral("the CA bundle ") + caBundle +
                QStringLiteral(" holds no certificate");
     return std::nullopt;
@@ -435,6 +439,12 @@ Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& 
     }
     if (!curlReady())
         return failure(request.url, QStringLiteral("libcurl could not be set up"));
+    // libcurl opens the bundle by name, and would wait on a pipe or read a
+    // device without end, beyond the reach of the user's Escape.
+    if (const std::optional<Failure> problem =
+            regularFileProblem(transport.caBundle, kMaxBundleBytes))
+        return failure(request.url,
+                       QStringLiteral("cannot read the CA bundle: ") + problem->message);
     const Origin headerOrigin = originOf(request.url);
     // Without a proxy variable for libcurl, the system's settings decide.
     const bool systemProxies = !proxyVariableSet();

@@ -4,16 +4,21 @@
 #include "service/blocking_wait.h"
 
 #include "tests/support/failure_of.h"
+#include "tests/support/files.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velunio;
 using namespace velunio::test;
@@ -98,6 +103,7 @@ class TestHttpPost : public QObject {
     void trustsOnlyTheBundle();
     void ignoresSystemRoots();
     void keepsParsedRoots();
+    void failsWithoutBundle_data();
     void failsWithoutBundle();
 
     void failsWithoutReply_data();
@@ -111,6 +117,9 @@ class TestHttpPost : public QObject {
 
     void checksHeaderValue_data();
     void checksHeaderValue();
+
+  private:
+    QTemporaryDir dir_;
 };
 
 void TestHttpPost::initTestCase() {
@@ -585,23 +594,35 @@ void TestHttpPost::keepsParsedRoots() {
              qPrintable(QStringLiteral("%1 ms against %2 ms").arg(shippedToo).arg(alone)));
 }
 
+void TestHttpPost::failsWithoutBundle_data() {
+    QTest::addColumn<QString>("bundle");
+    QTest::addColumn<QString>("cause");
+
+    const QString missing = dir_.filePath(QStringLiteral("missing.pem"));
+    const QString noCertificate = dir_.filePath(QStringLiteral("no-certificate.pem"));
+    QVERIFY(writeFile(noCertificate, "not a certificate\n"));
+    const QString pipe = dir_.filePath(QStringLiteral("pipe.pem"));
+    ::unlink(QFile::encodeName(pipe).constData());
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    QTest::newRow("missing") << missing << missing;
+    QTest::newRow("no certificate in it") << noCertificate << "holds no certificate";
+    // libcurl would wait for a writer, or read on for ever.
+    QTest::newRow("a pipe with no writer") << pipe << "is a pipe, not a regular file";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "is a device, not a regular file";
+    QTest::newRow("a folder") << dir_.path() << "is a folder, not a regular file";
+}
+
 void TestHttpPost::failsWithoutBundle() {
+    QFETCH(QString, bundle);
+    QFETCH(QString, cause);
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
-    QString failed =
-        failureOf(httpPost(formTo(server.url()), {.caBundle = missing, .timeoutSeconds = 60}));
-    QVERIFY2(failed.contains(QStringLiteral("cannot read the CA bundle ") + missing),
-             qPrintable(failed));
-
-    QFile empty(dir.filePath(QStringLiteral("empty.pem")));
-    QVERIFY(empty.open(QIODevice::WriteOnly));
-    empty.write("not a certificate\n");
-    empty.close();
-    failed = failureOf(
-        httpPost(formTo(server.url()), {.caBundle = empty.fileName(), .timeoutSeconds = 60}));
-    QVERIFY2(failed.contains(u"holds no certificate"), qPrintable(failed));
+    const QString failed =
+        failureOf(httpPost(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(u"CA bundle"), qPrintable(failed));
+    QVERIFY2(failed.contains(cause), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
 
