@@ -10,6 +10,7 @@
 #include "service/translation_request.h"
 #include "text/text_file_io.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -173,10 +174,21 @@ struct Defaults {
     return std::fflush(stdout) == 0 && written;
 }
 
+// The settings in force, with a relative CA bundle taken from the program's
+// folder: a translation run works in the caller's folder, where the files it
+// names are, and the shipped roots lie beside the program.
+[[nodiscard]] ServiceSettings settingsForRun() {
+    ServiceSettings settings = settingsInForce();
+    if (QDir::isRelativePath(settings.caBundle))
+        settings.caBundle =
+            QDir(QCoreApplication::applicationDirPath()).filePath(settings.caBundle);
+    return settings;
+}
+
 class Run {
   public:
     Run(const TranslateOptions& options, Interruption& interruption)
-        : options_(options), interruption_(interruption), settings_(settingsInForce()) {
+        : options_(options), interruption_(interruption), settings_(settingsForRun()) {
         const Defaults defaults = readDefaults(options);
         targetIndex_ = defaults.targetIndex;
         key_ = defaults.key;

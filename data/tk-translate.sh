@@ -1,7 +1,16 @@
 #!/bin/sh
-# tk-translate: starts Velunio in its own folder, lib/velunio beside this
-# script's bin folder, where the program finds its images and its CA bundle.
+# tk-translate: starts Velunio from lib/velunio beside this script's bin
+# folder. The window runs in that folder, where it finds its images and its
+# CA bundle; a translation run stays in the caller's folder, where the files
+# it names are, and finds the bundle beside the program by itself.
 set -e
 here=$(dirname -- "$(readlink -f -- "$0")")
-cd -- "$here/../lib/velunio"
+program_dir=$here/../lib/velunio
+for argument do
+  case $argument in
+    --) break ;;
+    --translate) exec "$program_dir/tk-translate" "$@" ;;
+  esac
+done
+cd -- "$program_dir"
 exec ./tk-translate "$@"

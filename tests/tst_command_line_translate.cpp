@@ -96,6 +96,7 @@ class TestCommandLineTranslate : public QObject {
     void initTestCase();
     void translates_data();
     void translates();
+    void takesRelativeRootsFromTheProgramsFolder();
     void ctrlCEndsThePendingRequest();
     void progressOnlyOnATerminal();
     void followsTheDesktopsProxySettings();
@@ -247,6 +248,29 @@ void TestCommandLineTranslate::translates() {
     for (const RecordedRequest& request : server.requests())
         received.append(summary(request));
     QTEST(received, "requests");
+}
+
+// The run works in the caller's folder, where its files are named; the roots
+// that ship with the program lie beside it, wherever the run starts.
+void TestCommandLineTranslate::takesRelativeRootsFromTheProgramsFolder() {
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("lecon.txt")), "Bonjour"));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
+
+    QProcess program;
+    prepare(program, server, folder.path(), localAppData.path());
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert(QStringLiteral("VELUNIO_CA_BUNDLE"),
+                       QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle()));
+    program.setProcessEnvironment(environment);
+    program.setArguments({QStringLiteral("--translate"), QStringLiteral("--route"),
+                          QStringLiteral("direct"), QStringLiteral("lecon.txt")});
+    program.start();
+    QVERIFY(program.waitForFinished(60'000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("Bonghjornu"));
 }
 
 // Ctrl+C while the service drips its reply: the request ends at once, and no

@@ -57,6 +57,22 @@ def prints_version(path):
     return None if (result.returncode, result.stdout) == (0, expected) else f"--version gave {result}"
 
 
+def translates_in_callers_folder(path):
+    """A translation run names the caller's files and finds the shipped roots:
+    with nothing listening, the request itself is what fails."""
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["VELUNIO_API_URL"] = "https://127.0.0.1:9/api/translate"
+    environment.pop("VELUNIO_CA_BUNDLE", None)
+    with tempfile.TemporaryDirectory(prefix="velunio-caller.") as caller:
+        Path(caller, "lecon.txt").write_text("Bonjour")
+        result = run(str(path), "--translate", "--route", "direct", "lecon.txt", cwd=caller,
+                     env=environment)
+    failed = "tk-translate: lecon.txt: translation request failed: https://127.0.0.1:9/api/translate:"
+    if result.returncode == 3 and failed in result.stderr and "CA bundle" not in result.stderr:
+        return None
+    return f"--translate from another folder gave exit {result.returncode}: {result.stderr.strip()}"
+
+
 def posix_script(path):
     if not path.read_text().startswith("#!/bin/sh\n"):
         return "does not start with #!/bin/sh"
@@ -110,7 +126,8 @@ def copyright_file(path):
 
 program_dir = "lib/velunio"
 TABLE = {
-    "bin/tk-translate": [lambda p: mode(p, 0o755), posix_script, prints_version],
+    "bin/tk-translate": [lambda p: mode(p, 0o755), posix_script, prints_version,
+                         translates_in_callers_folder],
     f"{program_dir}/tk-translate": [lambda p: mode(p, 0o755), starts_with(b"\x7fELF"), prints_version],
     f"{program_dir}/cacert.pem": [lambda p: mode(p, 0o644), starts_with(b"-----BEGIN CERTIFICATE-----"),
                                   same_as(build / "stage/cacert.pem")],
