@@ -10,7 +10,6 @@
 #include "service/translation_request.h"
 #include "text/text_file_io.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -124,6 +123,10 @@ struct Defaults {
 // Standard input whole, at most `maxBytes`; none when Ctrl+C came first.
 [[nodiscard]] std::optional<Result<QByteArray>> readStandardInput(qint64 maxBytes,
                                                                   Interruption& interruption) {
+    const auto readFailed = [] {
+        return Result<QByteArray>(Failure{QStringLiteral("cannot read standard input: %1")
+                                              .arg(QString::fromLocal8Bit(std::strerror(errno)))});
+    };
     QByteArray bytes;
     char chunk[65536];
     for (;;) {
@@ -131,9 +134,7 @@ struct Defaults {
         if (::poll(ends, interruption.fd() >= 0 ? 2 : 1, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return Result<QByteArray>(
-                Failure{QStringLiteral("cannot read standard input: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)))});
+            return readFailed();
         }
         if (interruption.happened())
             return std::nullopt;
@@ -143,9 +144,7 @@ struct Defaults {
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            return Result<QByteArray>(
-                Failure{QStringLiteral("cannot read standard input: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)))});
+            return readFailed();
         }
         if (bytes.size() + got > maxBytes)
             return Result<QByteArray>(
@@ -174,25 +173,11 @@ struct Defaults {
     return std::fflush(stdout) == 0 && written;
 }
 
-// The settings in force, with a relative CA bundle taken from the program's
-// folder: a translation run works in the caller's folder, where the files it
-// names are, and the shipped roots lie beside the program.
-[[nodiscard]] ServiceSettings settingsForRun() {
-    ServiceSettings settings = settingsInForce();
-    if (QDir::isRelativePath(settings.caBundle))
-        settings.caBundle =
-            QDir(QCoreApplication::applicationDirPath()).filePath(settings.caBundle);
-    return settings;
-}
-
 class Run {
   public:
     Run(const TranslateOptions& options, Interruption& interruption)
-        : options_(options), interruption_(interruption), settings_(settingsForRun()) {
-        const Defaults defaults = readDefaults(options);
-        targetIndex_ = defaults.targetIndex;
-        key_ = defaults.key;
-    }
+        : options_(options), interruption_(interruption), settings_(settingsInForce()),
+          defaults_(readDefaults(options)) {}
 
     // The exit status for one input.
     [[nodiscard]] int translate(const QString& input) {
@@ -206,7 +191,7 @@ class Run {
         const LoadedTextFile& file = **loaded;
         const Result<PostRequest> request =
             translationRequest(options_.route, piecesOf([&file] { return file.pieces(); }),
-                               targetIndex_, key_, settings_);
+                               defaults_.targetIndex, defaults_.key, settings_);
         if (!request) {
             report(input, QStringLiteral("cannot send the request: ") + request.message());
             return kNoTranslation;
@@ -268,8 +253,7 @@ class Run {
     // The charset a text file is read in first: the platform's, the same
     // for the whole run.
     const QByteArray charset_ = platformTextFileStyle().charset;
-    int targetIndex_ = 0;
-    QString key_;
+    const Defaults defaults_;
 };
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "prefs/preferences_location.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <cstdio>
 
 namespace velunio {
@@ -19,6 +22,11 @@ ServiceSettings settingsInForce() {
     ServiceSettings settings = loadServiceSettings();
     for (const Failure& problem : settings.problems)
         printDiagnostic(problem);
+    // The shipped roots lie beside the program; a translation run works in
+    // the caller's folder, where the files it names are.
+    if (QDir::isRelativePath(settings.caBundle))
+        settings.caBundle =
+            QDir(QCoreApplication::applicationDirPath()).filePath(settings.caBundle);
     return settings;
 }
 

@@ -17,7 +17,8 @@ void printDiagnostic(const QString& message);
 void printDiagnostic(const Failure& failure);
 
 // The installation's settings as they stand now, each variable that could
-// not serve said on standard error.
+// not serve said on standard error, and a relative CA bundle taken from the
+// program's folder.
 [[nodiscard]] ServiceSettings settingsInForce();
 
 // choosePreferences() over the preferences file in force, each problem met

@@ -1,8 +1,7 @@
 #!/bin/sh
 # tk-translate: starts Velunio from lib/velunio beside this script's bin
-# folder. The window runs in that folder, where it finds its images and its
-# CA bundle; a translation run stays in the caller's folder, where the files
-# it names are, and finds the bundle beside the program by itself.
+# folder. The window runs in that folder, where it finds its images; a
+# translation run stays in the caller's folder, where the files it names are.
 set -e
 here=$(dirname -- "$(readlink -f -- "$0")")
 program_dir=$here/../lib/velunio

@@ -17,10 +17,6 @@ namespace {
     return QFile::decodeName(QByteArray(argument.data(), qsizetype(argument.size())));
 }
 
-[[nodiscard]] Failure wrong(const QString& message) {
-    return Failure{message};
-}
-
 [[nodiscard]] std::optional<int> targetNamed(const QString& value) {
     for (int index = 0; index < kTargetCount; ++index) {
         const auto& [name, code] = lsTargetLanguage[size_t(index)];
@@ -46,7 +42,7 @@ struct Given {
 [[nodiscard]] Status setOnce(std::optional<QString>& slot, const QString& option,
                              const QString& value) {
     if (slot)
-        return wrong(QStringLiteral("option '%1' given twice").arg(option));
+        return Failure{QStringLiteral("option '%1' given twice").arg(option)};
     slot = value;
     return Done{};
 }
@@ -75,15 +71,15 @@ struct Given {
         const bool isFlag = name == "--translate" || name == "--fail-fast" || name == "--help" ||
                             name == "--version";
         if (!takesValue && !isFlag)
-            return wrong(QStringLiteral("unknown argument '%1'").arg(shown(argument)));
+            return Failure{QStringLiteral("unknown argument '%1'").arg(shown(argument))};
         if (isFlag) {
             if (inlineValue)
-                return wrong(QStringLiteral("option '%1' takes no value").arg(option));
+                return Failure{QStringLiteral("option '%1' takes no value").arg(option)};
             if (name == "--translate")
                 given.translate = true;
             else if (name == "--fail-fast") {
                 if (given.failFast)
-                    return wrong(QStringLiteral("option '%1' given twice").arg(option));
+                    return Failure{QStringLiteral("option '%1' given twice").arg(option)};
                 given.failFast = true;
                 given.firstTranslateOption = given.firstTranslateOption.value_or(option);
             } else
@@ -95,10 +91,8 @@ struct Given {
             value = *inlineValue;
         else if (at + 1 < arguments.size())
             value = shown(arguments[++at]);
-        else
-            return wrong(QStringLiteral("option '%1' needs a value").arg(option));
         if (value.isEmpty())
-            return wrong(QStringLiteral("option '%1' needs a value").arg(option));
+            return Failure{QStringLiteral("option '%1' needs a value").arg(option)};
         given.firstTranslateOption = given.firstTranslateOption.value_or(option);
         std::optional<QString>& slot = name == "--target"  ? given.target
                                        : name == "--route" ? given.route
@@ -139,12 +133,12 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
         return read.failure();
     Given& given = *read;
     if (given.helpOrVersion)
-        return wrong(QStringLiteral("--help and --version stand alone: one argument at most"));
+        return Failure{QStringLiteral("--help and --version stand alone: one argument at most")};
     if (!given.translate) {
         if (!given.inputs.isEmpty())
-            return wrong(QStringLiteral("unknown argument '%1'").arg(given.inputs.constFirst()));
-        return wrong(QStringLiteral("option '%1' goes with --translate")
-                         .arg(given.firstTranslateOption.value_or(QString())));
+            return Failure{QStringLiteral("unknown argument '%1'").arg(given.inputs.constFirst())};
+        return Failure{QStringLiteral("option '%1' goes with --translate")
+                           .arg(given.firstTranslateOption.value_or(QString()))};
     }
 
     CommandLine line{.action = Action::Translate, .translate = {}};
@@ -155,9 +149,9 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
     if (given.target) {
         options.targetIndex = targetNamed(*given.target);
         if (!options.targetIndex)
-            return wrong(QStringLiteral("unknown target '%1': cismuntincu, sartinesu or taravesu "
-                                        "(or CIS, SAR, TAR)")
-                             .arg(*given.target));
+            return Failure{QStringLiteral("unknown target '%1': cismuntincu, sartinesu or taravesu "
+                                          "(or CIS, SAR, TAR)")
+                               .arg(*given.target)};
     }
     if (given.route) {
         if (given.route->compare(QLatin1String("marketplace"), Qt::CaseInsensitive) == 0)
@@ -165,8 +159,8 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
         else if (given.route->compare(QLatin1String("direct"), Qt::CaseInsensitive) == 0)
             options.route = Route::Direct;
         else
-            return wrong(
-                QStringLiteral("unknown route '%1': marketplace or direct").arg(*given.route));
+            return Failure{
+                QStringLiteral("unknown route '%1': marketplace or direct").arg(*given.route)};
     }
     options.outputDir = given.outputDir;
     if (options.outputDir) {
@@ -176,9 +170,9 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
         for (const QString& input : std::as_const(options.inputs)) {
             const QString name = outputFileName(input);
             if (names.contains(name))
-                return wrong(QStringLiteral("two inputs would be written to the same file "
-                                            "\"%1\" in the output folder")
-                                 .arg(name));
+                return Failure{QStringLiteral("two inputs would be written to the same file "
+                                              "\"%1\" in the output folder")
+                                   .arg(name)};
             names.insert(name);
         }
     }

@@ -22,4 +22,8 @@ Converter openConverter(QByteArrayView charset) {
     return converter;
 }
 
+bool namesUtf8(QByteArrayView charset) {
+    return ucnv_compareNames(charset.toByteArray().constData(), kUtf8.data()) == 0;
+}
+
 } // namespace velunio

@@ -22,4 +22,8 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 // A converter for `charset` under any name or alias ICU knows, or null.
 [[nodiscard]] Converter openConverter(QByteArrayView charset);
 
+// Whether `charset` is written as UTF-8's name, in any letter case and with
+// or without its hyphen, as ICU compares names.
+[[nodiscard]] bool namesUtf8(QByteArrayView charset);
+
 } // namespace velunio

@@ -89,8 +89,7 @@ enum class Unfit { Refuse, Substitute };
 // there (ICU's fallback mappings stay off, so "—" never quietly becomes "-").
 [[nodiscard]] bool encodeText(const PieceSource& pieces, QByteArrayView charset, Unfit unfit,
                               bool crlf, QByteArrayView prefix, const ByteSink& sink) {
-    if (unfit == Unfit::Refuse &&
-        ucnv_compareNames(charset.toByteArray().constData(), kUtf8.data()) == 0)
+    if (unfit == Unfit::Refuse && namesUtf8(charset))
         return encodeUtf8Refusing(pieces, crlf, prefix, sink);
     const Converter converter = openConverter(charset);
     if (!converter)
@@ -159,7 +158,7 @@ enum class Unfit { Refuse, Substitute };
 [[nodiscard]] bool fitsWhole(const TextFileSource& source) {
     // Qt checks UTF-8, by far the most common charset, several times faster
     // than a pass of the decoder, and holds the same bytes valid.
-    if (ucnv_compareNames(source.charset.constData(), kUtf8.data()) == 0)
+    if (namesUtf8(source.charset))
         return source.bytes.isValidUtf8();
     TextPieces pieces(source.bytes, source.charset, InvalidBytes::Stop, 64 * 1024);
     QString piece;

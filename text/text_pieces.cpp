@@ -4,8 +4,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#include <QByteArray>
-
 #include <algorithm>
 
 namespace velunio {
@@ -61,14 +59,16 @@ void normaliseLineEnds(QString& text) {
 
 TextPieces::TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidBytes invalid,
                        qsizetype pieceBytes)
-    : converter_(openConverter(charset)), begin_(bytes.data()), at_(bytes.data()),
-      end_(bytes.data() + bytes.size()), pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
+    : converter_(openConverter(charset)), at_(bytes.data()), end_(bytes.data() + bytes.size()),
+      pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
     // Qt decodes UTF-8, the charset of nearly every file, several times faster
     // than ICU. Where invalid bytes are replaced, ICU's choice of how many
     // U+FFFD stand for a sequence is kept.
-    if (converter_ && invalid == InvalidBytes::Stop &&
-        ucnv_compareNames(charset.toByteArray().constData(), kUtf8.data()) == 0)
+    if (converter_ && invalid == InvalidBytes::Stop && namesUtf8(charset)) {
         utf8_.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        // Qt leaves a sequence cut short at the very end in its state, unsaid.
+        cutShort_ = endsMidCharacter(bytes);
+    }
     if (!converter_ && invalid == InvalidBytes::Replace)
         converter_ = openConverter(kUtf8);
     UErrorCode status = U_ZERO_ERROR;
@@ -120,8 +120,7 @@ bool TextPieces::nextUtf8(QString& piece, const char* stop, bool last) {
     piece.resize((stop - at_) + 4);
     QChar* const end = utf8_->appendToBuffer(piece.data(), QByteArrayView(at_, stop - at_));
     at_ = stop;
-    // Qt leaves a sequence cut short at the very end in its state, unsaid.
-    if (utf8_->hasError() || (last && endsMidCharacter(QByteArrayView(begin_, end_)))) {
+    if (utf8_->hasError() || (last && cutShort_)) {
         failed_ = true;
         done_ = true;
         piece.clear();

@@ -48,11 +48,11 @@ class TextPieces {
 
     Converter converter_;
     std::optional<QStringDecoder> utf8_; // Qt's decoder, where it serves
-    const char* begin_;
     const char* at_;
     const char* end_;
     qsizetype pieceBytes_;
-    bool afterCr_ = false; // the last piece ended with a CR
+    bool cutShort_ = false; // UTF-8 whose last character is cut short
+    bool afterCr_ = false;  // the last piece ended with a CR
     bool done_ = false;
     bool failed_ = false;
 };
