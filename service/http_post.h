@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "base/wait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,12 +49,9 @@ inline constexpr int kMaxRedirects = 30;
 // included) nor characters outside ISO-8859-1.
 [[nodiscard]] std::optional<QString> headerValueProblem(QStringView value);
 
-// How the caller waits for a pending request: it runs `loop` until the
-// transfer quits it. It may call `cancel` at any time (on Escape, or when the
-// window closes), which ends the transfer at once: the request then fails
-// with the message "cancelled"; calling it again does nothing more. The wait
-// is called once for each address the request goes to.
-using RequestWait = std::function<void(QEventLoop& loop, const std::function<void()>& cancel)>;
+// How the caller waits for a pending request; called once for each address
+// the request goes to.
+using RequestWait = Wait;
 
 // waitWithoutInput(loop), cancelling never.
 [[nodiscard]] RequestWait waitDroppingInput();
