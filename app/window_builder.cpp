@@ -238,7 +238,11 @@ void create(QPlainTextEdit*& slot, QWidget* parent, const Control&, const Images
 [[nodiscard]] QWidget* createControl(Widgets& w, const Control& control, QWidget* parent,
                                      const Images& images) {
     std::visit([&](auto member) { create(w.*member, parent, control, images); }, control.widget);
-    return widgetOf(w, control);
+    QWidget* widget = widgetOf(w, control);
+    // Inspection and automation tools (and Qt's accessible identifiers) then
+    // know each control by the program's own name for it.
+    widget->setObjectName(QString::fromLatin1(control.name.data(), qsizetype(control.name.size())));
+    return widget;
 }
 
 [[nodiscard]] bool isLabel(const Control& control) {

@@ -29,6 +29,7 @@ enum class Entries { None, SourceLanguages, TargetVarieties, WritingModes, Inter
 inline constexpr int kControlPadY = 2;
 
 struct Control {
+    // The program's own name for the control, which it gets as object name.
     std::string_view name;
     ControlMember widget;
     Column column = Column::Right;

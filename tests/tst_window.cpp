@@ -157,6 +157,7 @@ class TestWindowBuilder : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, icon);
         QWidget* widget = velunio::widgetOf(window->w, velunio::windowControls()[size_t(row)]);
+        QCOMPARE(widget->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             QCOMPARE(button->text(), text);
             QCOMPARE(imageOf(button->icon()),
