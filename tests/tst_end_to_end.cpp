@@ -57,6 +57,7 @@ class TestEndToEnd : public QObject {
                      },
                      20000),
                  "the window was never painted");
+        QVERIFY(!shot.isNull());
         QVERIFY(shot.save(QStringLiteral(VELUNIO_STAGE_DIR "/../screenshot.png")));
 
         QVERIFY(requestClose(*window));
