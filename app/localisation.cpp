@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/localisation.h"
 
+#include "app/window_controls.h"
 #include "lang/codes.h"
 #include "lang/interface_text.h"
 
@@ -8,15 +9,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTranslator>
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <variant>
 
 namespace velunio {
 namespace {
@@ -48,9 +49,21 @@ void relabelWritingModes(QComboBox* list, int iLanguage) {
     const int selected = list->currentIndex();
     const QSignalBlocker blocker(list);
     list->clear();
-    list->addItem(interfaceText("separate", iLanguage));
-    list->addItem(interfaceText("linked", iLanguage));
+    // The text table names each mode under its code.
+    for (std::string_view code : lsWritingMode)
+        list->addItem(interfaceText(code, iLanguage));
     list->setCurrentIndex(selected);
+}
+
+void relabelControls(const Widgets& w, int iLanguage) {
+    for (const Control& control : windowControls()) {
+        if (!control.textKey.empty())
+            setShownText(w, control,
+                         interfaceText(control.textKey, iLanguage) +
+                             QString::fromUtf8(control.suffix));
+        else if (control.entries == Entries::WritingModes)
+            relabelWritingModes(w.*std::get<QComboBox * Widgets::*>(control.widget), iLanguage);
+    }
 }
 
 } // namespace
@@ -66,27 +79,7 @@ void InitializeInterface(App& app, int iLanguage) {
     }
     translateQtTexts(w, iLanguage);
 
-    w.label3->setText(text("translation"));
-    w.label2->setText(text("source text"));
-    w.button25->setText(text("initialize"));
-    w.button86->setText(text("load to source"));
-    w.button3->setText(text("paste to source"));
-    w.button7->setText(text("translate") + QStringLiteral(" (API)"));
-    w.button9->setText(text("translate") + QStringLiteral(" (RAPIDAPI)"));
-    w.button4->setText(text("erase source"));
-    w.button6->setText(text("erase translation"));
-    w.button5->setText(text("copy translation"));
-    w.button80->setText(text("increase font size"));
-    w.button81->setText(text("decrease font size"));
-    w.label5->setText(text("source language"));
-    w.label46->setText(text("writing mode"));
-    relabelWritingModes(w.combobox2, iLanguage);
-    w.label4->setText(text("target language"));
-    w.label47->setText(text("interface language"));
-    w.button2->setText(text("quit"));
-    w.button87->setText(text("save translation"));
-    w.button88->setText(text("save preferences"));
-    w.button82->setText(text("register API key"));
+    relabelControls(w, iLanguage);
 
     w.notebook->setTabText(w.notebook->indexOf(w.pageTranslation), text("translation"));
     w.notebook->setTabText(w.notebook->indexOf(w.pageHelp), text("help"));
@@ -99,13 +92,12 @@ void InitializeInterface(App& app, int iLanguage) {
 }
 
 void nameForScreenReaders(const Widgets& w) {
-    const std::pair<QWidget*, const QLabel*> labelled[] = {
-        {w.input, w.label2},          {w.dest, w.label3},       {w.comboboxSource, w.label5},
-        {w.comboboxTarget, w.label4}, {w.combobox2, w.label46}, {w.comboboxInterface, w.label47},
-    };
-    for (const auto& [widget, label] : labelled)
-        widget->setAccessibleName(label->text());
-    w.entry2->setAccessibleName(w.button82->text());
+    const Control* above = nullptr;
+    for (const Control& control : windowControls()) {
+        if (control.namedByAbove)
+            widgetOf(w, control)->setAccessibleName(shownText(w, *above));
+        above = &control;
+    }
 }
 
 void interfacelanguage_selected(App& app, int index) {

@@ -20,7 +20,9 @@ class QWidget;
 namespace velunio {
 
 // Every widget that a handler reads or changes, held by type. The window owns
-// them all; these pointers stay valid while the App lives.
+// them all; these pointers stay valid while the App lives. The controls of the
+// Translation page are made, connected and labelled from the table of
+// app/window_controls.h, which points at their places here.
 struct Widgets {
     QWidget* window = nullptr;
     QTabWidget* notebook = nullptr;

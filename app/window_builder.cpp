@@ -4,10 +4,8 @@
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
 #include "app/localisation.h"
-#include "app/preference_handlers.h"
 #include "app/text_area.h"
-#include "app/text_commands.h"
-#include "app/translate_handlers.h"
+#include "app/window_controls.h"
 #include "lang/codes.h"
 
 #include <QApplication>
@@ -28,7 +26,9 @@
 
 #include <array>
 #include <map>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 namespace velunio {
 namespace {
@@ -42,10 +42,6 @@ constexpr auto kTextOnBackground = "#000000";
 constexpr int kNotebookPadY = 10;
 constexpr int px = 15; // horizontal padding of the two columns
 constexpr int kColumnPadY = 10;
-constexpr int kLabelPadY = 5;
-constexpr int kAreaPadY = 5;
-constexpr int kControlPadY = 2;
-constexpr int kSourceListPadY = 5;
 constexpr int kAreaColumns = 90;
 constexpr int kAreaLines = 25;
 constexpr int kAreaMinLines = 4;
@@ -56,33 +52,30 @@ constexpr int kAboutImageX = (iWidth - kAboutImageSize) / 2;
 constexpr int kAboutImageY = (iHeight - kAboutImageSize) / 2 + 100;
 constexpr int kIconPixels = 22;
 
-constexpr const char* kImageFiles[] = {
-    "arrow-right.png",
-    "edit-copy.png",
-    "edit-paste.png",
-    "edit-clear.png",
-    "vcs-update-required.png",
-    "svn-update.png",
-    "svn-commit.png",
-    "format-font-size-more.png",
-    "format-font-size-less.png",
-    "settings.png",
-    "media-skip-backward.png",
-    "key.png",
-    "Babel-tower-with-stairs.png",
-};
+constexpr auto kAboutImage = "Babel-tower-with-stairs.png";
 
 using Images = std::map<QString, QPixmap>;
 
+// Every icon of the controls and the About image, each file once.
+[[nodiscard]] QStringList imageFiles() {
+    QStringList files;
+    for (const Control& control : windowControls()) {
+        if (control.icon && !files.contains(QLatin1String(control.icon)))
+            files.append(QString::fromLatin1(control.icon));
+    }
+    files.append(QString::fromLatin1(kAboutImage));
+    return files;
+}
+
 [[nodiscard]] bool loadImages(Images& images) {
-    for (const char* file : kImageFiles) {
+    for (const QString& file : imageFiles()) {
         QPixmap pixmap;
-        if (!pixmap.load(QString::fromLatin1(file), "PNG")) {
-            printDiagnostic(QStringLiteral("cannot load image \"%1\" from the working directory")
-                                .arg(QLatin1String(file)));
+        if (!pixmap.load(file, "PNG")) {
+            printDiagnostic(
+                QStringLiteral("cannot load image \"%1\" from the working directory").arg(file));
             return false;
         }
-        images.emplace(QString::fromLatin1(file), std::move(pixmap));
+        images.emplace(file, std::move(pixmap));
     }
     return true;
 }
@@ -170,7 +163,93 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
     return label;
 }
 
-void createLeftColumn(App& app) {
+// With the twice-as-large picture beside it, when there is one, for screens
+// scaled by two: Qt looks for it by itself only when the first screen is so
+// scaled, not for a window moved to a second one.
+[[nodiscard]] QIcon iconOf(const Images& images, const char* file) {
+    QIcon icon(images.at(QString::fromLatin1(file)));
+    const QString twice =
+        QString::fromLatin1(file).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    if (QFileInfo::exists(twice))
+        icon.addFile(twice);
+    return icon;
+}
+
+[[nodiscard]] QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+template <std::size_t N> [[nodiscard]] QStringList namesOf(const std::array<CodedName, N>& set) {
+    QStringList names;
+    for (const CodedName& entry : set)
+        names.append(fromView(entry.name));
+    return names;
+}
+
+[[nodiscard]] QStringList entryNames(Entries entries) {
+    switch (entries) {
+    case Entries::SourceLanguages:
+        return namesOf(lsSourceLanguage);
+    case Entries::TargetVarieties:
+        return namesOf(lsTargetLanguage);
+    case Entries::InterfaceLanguages:
+        return namesOf(lsInterfaceLanguage);
+    case Entries::WritingModes: {
+        // Shown by their codes until an interface language names them.
+        QStringList codes;
+        for (std::string_view code : lsWritingMode)
+            codes.append(fromView(code));
+        return codes;
+    }
+    case Entries::None:
+        break;
+    }
+    return {};
+}
+
+// One overload for each kind of control, each making the widget of `control`.
+void create(QPushButton*& slot, QWidget* parent, const Control& control, const Images& images) {
+    slot = new QPushButton(iconOf(images, control.icon), QString::fromUtf8(control.text), parent);
+    slot->setIconSize(QSize(kIconPixels, kIconPixels));
+}
+
+void create(QLabel*& slot, QWidget* parent, const Control& control, const Images&) {
+    slot = createCentredLabel(parent, QString::fromUtf8(control.text));
+}
+
+void create(QComboBox*& slot, QWidget* parent, const Control& control, const Images&) {
+    slot = new QComboBox(parent);
+    slot->setEditable(false);
+    slot->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    slot->addItems(entryNames(control.entries));
+    slot->setCurrentIndex(control.selected);
+}
+
+void create(QLineEdit*& slot, QWidget* parent, const Control&, const Images&) {
+    slot = new QLineEdit(parent);
+    slot->setEchoMode(QLineEdit::Password);
+}
+
+void create(QPlainTextEdit*& slot, QWidget* parent, const Control&, const Images&) {
+    slot = createTextArea(parent);
+    sizeForCharacters(slot, kAreaColumns, kAreaLines);
+}
+
+[[nodiscard]] QWidget* createControl(Widgets& w, const Control& control, QWidget* parent,
+                                     const Images& images) {
+    std::visit([&](auto member) { create(w.*member, parent, control, images); }, control.widget);
+    QWidget* widget = widgetOf(w, control);
+    // Inspection and automation tools (and Qt's accessible identifiers) then
+    // know each control by the program's own name for it.
+    widget->setObjectName(QString::fromLatin1(control.name.data(), qsizetype(control.name.size())));
+    return widget;
+}
+
+[[nodiscard]] bool isLabel(const Control& control) {
+    return std::holds_alternative<QLabel * Widgets::*>(control.widget);
+}
+
+void createLeftColumn(App& app, const Images& images) {
     Widgets& w = app.w;
     auto* layout = new QVBoxLayout(w.leftColumn);
     layout->setContentsMargins(px, kColumnPadY, px, kColumnPadY);
@@ -184,128 +263,52 @@ void createLeftColumn(App& app) {
         gap->setMaximumHeight(padY);
         layout->addWidget(gap);
     };
-    auto addPadded = [layout, &addGap](QWidget* widget, int padY, Qt::Alignment alignment,
-                                       int stretch = 0) {
-        addGap(padY);
-        layout->addWidget(widget, stretch, alignment);
-        addGap(padY);
-    };
-    w.label2 = createCentredLabel(w.leftColumn, QStringLiteral("source text:"));
-    w.input = createTextArea(w.leftColumn);
-    w.label3 = createCentredLabel(w.leftColumn, QStringLiteral("translation:"));
-    w.dest = createTextArea(w.leftColumn);
-    sizeForCharacters(w.input, kAreaColumns, kAreaLines);
-    sizeForCharacters(w.dest, kAreaColumns, kAreaLines);
+    for (const Control& control : windowControls()) {
+        if (control.column != Column::Left)
+            continue;
+        QWidget* widget = createControl(w, control, w.leftColumn, images);
+        // A label stands centred at its own width above its area.
+        const bool label = isLabel(control);
+        addGap(control.padY);
+        layout->addWidget(widget, label ? 0 : 1, label ? Qt::AlignHCenter : Qt::Alignment());
+        addGap(control.padY);
+    }
+    layout->addStretch(0);
     w.label2->setBuddy(w.input);
     w.label3->setBuddy(w.dest);
-
-    addPadded(w.label2, kLabelPadY, Qt::AlignHCenter);
-    addPadded(w.input, kAreaPadY, {}, 1);
-    addPadded(w.label3, kLabelPadY, Qt::AlignHCenter);
-    addPadded(w.dest, kAreaPadY, {}, 1);
-    layout->addStretch(0);
-}
-
-[[nodiscard]] QPushButton* createButton(QWidget* parent, const QString& text, const QIcon& icon) {
-    auto* button = new QPushButton(icon, text, parent);
-    button->setIconSize(QSize(kIconPixels, kIconPixels));
-    return button;
-}
-
-[[nodiscard]] QComboBox* createList(QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setEditable(false);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return list;
-}
-
-// A list of the display names of `set`, in its order.
-template <std::size_t N>
-[[nodiscard]] QComboBox* createList(QWidget* parent, const std::array<CodedName, N>& set) {
-    QComboBox* list = createList(parent);
-    for (const CodedName& entry : set)
-        list->addItem(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
-    return list;
 }
 
 void createRightColumn(App& app, const Images& images) {
     Widgets& w = app.w;
-    QWidget* column = w.rightColumn;
-    auto* layout = new QVBoxLayout(column);
+    auto* layout = new QVBoxLayout(w.rightColumn);
     layout->setContentsMargins(px, kColumnPadY, px, kColumnPadY);
-    // Each control has 2 pixels above and below; neighbours' paddings add up.
+    // Each control has its padding above and below; neighbours' add up.
     layout->setSpacing(2 * kControlPadY);
     w.rightLayout = layout;
-
-    // With the twice-as-large picture beside it, when there is one, for
-    // screens scaled by two: Qt looks for it by itself only when the first
-    // screen is so scaled, not for a window moved to a second one.
-    auto icon = [&images](const char* file) {
-        QIcon icon(images.at(QString::fromLatin1(file)));
-        const QString twice =
-            QString::fromLatin1(file).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
-        if (QFileInfo::exists(twice))
-            icon.addFile(twice);
-        return icon;
-    };
-    auto button = [&](const char* text, const char* file) {
-        QPushButton* b = createButton(column, QString::fromUtf8(text), icon(file));
-        layout->addWidget(b);
-        return b;
-    };
-    auto label = [&](const char* text) {
-        QLabel* l = createCentredLabel(column, QString::fromUtf8(text));
-        layout->addWidget(l);
-        return l;
-    };
-
-    w.button25 = button("Initialize", "media-skip-backward.png");
-    w.button86 = button("Load to source", "svn-commit.png");
-    w.button3 = button("Paste to source", "edit-paste.png");
-    w.button4 = button("Cancel source", "edit-clear.png");
-    w.button7 = button("Translate (API)", "arrow-right.png");
-    w.button9 = button("Translate (RAPIDAPI)", "arrow-right.png");
-    w.button5 = button("Copy translation", "edit-copy.png");
-    w.button87 = button("Save translation", "svn-update.png");
-    w.button6 = button("Cancel translation", "edit-clear.png");
-    w.button80 = button("Increase font size", "format-font-size-more.png");
-    w.button81 = button("Decrease font size", "format-font-size-less.png");
-
-    w.label5 = label("source language:");
-    w.comboboxSource = createList(column, lsSourceLanguage);
-    w.comboboxSource->setCurrentIndex(0);
-    layout->addSpacing(kSourceListPadY - kControlPadY);
-    layout->addWidget(w.comboboxSource);
-    layout->addSpacing(kSourceListPadY - kControlPadY);
-
-    w.label4 = label("target language:");
-    w.comboboxTarget = createList(column, lsTargetLanguage);
-    w.comboboxTarget->setCurrentIndex(-1);
-    layout->addWidget(w.comboboxTarget);
-
-    w.label46 = label("writing mode:");
-    w.combobox2 = createList(column);
-    w.combobox2->addItems({QStringLiteral("separate"), QStringLiteral("linked")});
-    w.combobox2->setCurrentIndex(0);
-    layout->addWidget(w.combobox2);
-
-    w.label47 = label("interface language:");
-    w.comboboxInterface = createList(column, lsInterfaceLanguage);
-    w.comboboxInterface->setCurrentIndex(0);
-    layout->addWidget(w.comboboxInterface);
-
-    w.button88 = button("Save preferences", "settings.png");
-    w.button82 = button("Register API key", "key.png");
-    w.entry2 = new QLineEdit(column);
-    w.entry2->setEchoMode(QLineEdit::Password);
-    layout->addWidget(w.entry2);
-    w.button2 = button("Exit", "vcs-update-required.png");
+    for (const Control& control : windowControls()) {
+        if (control.column != Column::Right)
+            continue;
+        QWidget* widget = createControl(w, control, w.rightColumn, images);
+        const int extraPadY = control.padY - kControlPadY;
+        if (extraPadY > 0)
+            layout->addSpacing(extraPadY);
+        layout->addWidget(widget);
+        if (extraPadY > 0)
+            layout->addSpacing(extraPadY);
+    }
     layout->addStretch(1);
+}
 
-    // The direct-route button was laid out in its row above; it leaves the
-    // column at once and comes back only at the bottom, on request.
-    layout->removeWidget(w.button7);
-    w.button7->hide();
+// A control laid out in its row above leaves the column at once and comes
+// back only at the bottom, on request.
+void hideUntilAsked(const Widgets& w) {
+    for (const Control& control : windowControls()) {
+        if (!control.hiddenAtStart)
+            continue;
+        QWidget* widget = widgetOf(w, control);
+        w.rightLayout->removeWidget(widget);
+        widget->hide();
+    }
 }
 
 void createHelpPage(App& app) {
@@ -330,7 +333,7 @@ void createAboutPage(App& app, const Images& images) {
     layout->addWidget(w.label39, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
 
-    const QPixmap& picture = images.at(QStringLiteral("Babel-tower-with-stairs.png"));
+    const QPixmap& picture = images.at(QString::fromLatin1(kAboutImage));
     w.button43 = new QPushButton(QIcon(picture), QString(), w.pageAbout);
     w.button43->setIconSize(picture.size());
     // It does nothing, so the keyboard passes it by.
@@ -340,15 +343,16 @@ void createAboutPage(App& app, const Images& images) {
     w.button43->raise();
 }
 
+// Down the left column, then the right one; labels take no focus, and the
+// controls hidden at start come back at the bottom, so they come last.
 void setTabOrder(const Widgets& w) {
-    const QList<QWidget*> order{
-        w.input,          w.dest,           w.button25,  w.button86,
-        w.button3,        w.button4,        w.button9,   w.button5,
-        w.button87,       w.button6,        w.button80,  w.button81,
-        w.comboboxSource, w.comboboxTarget, w.combobox2, w.comboboxInterface,
-        w.button88,       w.button82,       w.entry2,    w.button2,
-        w.button7,
-    };
+    QList<QWidget*> order;
+    QList<QWidget*> last;
+    for (const Control& control : windowControls()) {
+        if (!isLabel(control))
+            (control.hiddenAtStart ? last : order).append(widgetOf(w, control));
+    }
+    order += last;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -361,8 +365,9 @@ bool buildWindow(App& app) {
     Images images;
     if (!loadImages(images))
         return false; // the App takes the unfinished window with it
-    createLeftColumn(app);
+    createLeftColumn(app, images);
     createRightColumn(app, images);
+    hideUntilAsked(app.w);
     createHelpPage(app);
     createAboutPage(app, images);
     setTabOrder(app.w);
@@ -374,20 +379,19 @@ bool buildWindow(App& app) {
 
 void connectHandlers(App& app) {
     Widgets& w = app.w;
-    const std::pair<QPushButton*, void (*)(App&)> handlers[] = {
-        {w.button86, loadtosource_clicked},       {w.button3, pastetosource_clicked},
-        {w.button4, cancelsource_clicked},        {w.button5, copytranslation_clicked},
-        {w.button87, savetranslation_clicked},    {w.button6, canceltranslation_clicked},
-        {w.button80, increasefontsize_clicked},   {w.button81, decreasefontsize_clicked},
-        {w.button9, translatebyRAPIDAPI_clicked}, {w.button7, translatebyAPI_clicked},
-        {w.button25, initialize_clicked},         {w.button88, savepreferences_clicked},
-        {w.button82, registerapikey_clicked},
-    };
-    for (const auto& [button, handler] : handlers)
-        QObject::connect(button, &QPushButton::clicked, w.window,
-                         [&app, handler = handler] { runAlone(app, [&] { handler(app); }); });
-    QObject::connect(w.button2, &QPushButton::clicked, w.window,
-                     [&app] { runAlone(app, [] { QCoreApplication::quit(); }); });
+    for (const Control& control : windowControls()) {
+        if (auto handler = control.clicked)
+            QObject::connect(w.*std::get<QPushButton * Widgets::*>(control.widget),
+                             &QPushButton::clicked, w.window,
+                             [&app, handler] { runAlone(app, [&] { handler(app); }); });
+        // Only the user's own pick runs the handler, never a selection made
+        // by the program.
+        if (auto handler = control.chosen)
+            QObject::connect(w.*std::get<QComboBox * Widgets::*>(control.widget),
+                             &QComboBox::activated, w.window, [&app, handler](int index) {
+                                 runAlone(app, [&] { handler(app, index); });
+                             });
+    }
     // Ctrl with either Return key translates on the marketplace route from
     // wherever the focus is, as a click on its button does; the keypad's
     // Enter comes with the keypad modifier, which the shortcut map drops to
@@ -395,11 +399,6 @@ void connectHandlers(App& app) {
     auto* translateKeys = new QShortcut(w.window);
     translateKeys->setKeys({Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter});
     QObject::connect(translateKeys, &QShortcut::activated, w.button9, &QPushButton::click);
-    // Only the user's own pick runs the handler, never a selection made by
-    // the program.
-    QObject::connect(w.comboboxInterface, &QComboBox::activated, w.window, [&app](int index) {
-        runAlone(app, [&] { interfacelanguage_selected(app, index); });
-    });
 }
 
 } // namespace velunio

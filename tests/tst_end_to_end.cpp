@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace velunio::test;
 
@@ -23,6 +26,16 @@ class TestEndToEnd : public QObject {
         return env;
     }
 
+    [[nodiscard]] static bool shows(const QPixmap& shot, const QColor& colour) {
+        const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::find(line, line + image.width(), colour.rgb()) != line + image.width())
+                return true;
+        }
+        return false;
+    }
+
   private Q_SLOTS:
     void startsShowsAndCloses() {
         QProcess program;
@@ -34,9 +47,16 @@ class TestEndToEnd : public QObject {
         const auto window =
             waitForMappedWindow(QStringLiteral("Velunio"), program.processId(), 20000);
         QVERIFY2(window, "no window titled Velunio was mapped");
-        // Let the first frame be painted before taking the picture.
-        QTest::qWait(1500);
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
+        // The picture is taken once the first frame is painted: Qt puts a
+        // whole frame on screen at once, so its green shows with the rest.
+        QPixmap shot;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shot = QGuiApplication::primaryScreen()->grabWindow(*window);
+                         return shows(shot, QColor(0xC0, 0xDC, 0xC0));
+                     },
+                     20000),
+                 "the window was never painted");
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(QStringLiteral(VELUNIO_STAGE_DIR "/../screenshot.png")));
 

@@ -2,6 +2,7 @@
 // Putting the real window into each interface language.
 #include "app/localisation.h"
 #include "app/text_area.h"
+#include "app/window_controls.h"
 #include "lang/interface_text.h"
 #include "tests/support/test_window.h"
 
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 using namespace velunio;
 using velunio::test::TestWindow;
@@ -109,9 +111,9 @@ class TestLocalisation : public QObject {
 
     void screenReaderNames_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("row");
         QTest::addColumn<QString>("key");
-        const std::pair<const char*, const char*> names[] = {
+        const std::map<std::string_view, const char*> names{
             {"input", "source text"},
             {"dest", "translation"},
             {"comboboxSource", "source language"},
@@ -120,31 +122,32 @@ class TestLocalisation : public QObject {
             {"comboboxInterface", "interface language"},
             {"entry2", "register API key"},
         };
+        const auto controls = windowControls();
         for (const int language : {0, 5}) {
-            for (const auto& [widget, key] : names)
-                QTest::addRow("%s, %s", lsInterfaceLanguage[size_t(language)].name.data(), widget)
-                    << language << widget << key;
+            for (int row = 0; row < int(controls.size()); ++row) {
+                // A row for each control with a key above and each that is
+                // named: one missing from either side shows up as a failing
+                // row.
+                const Control& control = controls[size_t(row)];
+                const auto name = names.find(control.name);
+                if (!control.namedByAbove && name == names.end())
+                    continue;
+                QTest::addRow("%s, %s", lsInterfaceLanguage[size_t(language)].name.data(),
+                              control.name.data())
+                    << language << row << (name == names.end() ? "(no key given)" : name->second);
+            }
         }
     }
 
     void screenReaderNames() {
         QFETCH(int, language);
-        QFETCH(QString, widget);
+        QFETCH(int, row);
         QFETCH(QString, key);
-        auto& w = window->w;
-        const std::map<QString, QWidget*> byName{
-            {"input", w.input},
-            {"dest", w.dest},
-            {"comboboxSource", w.comboboxSource},
-            {"comboboxTarget", w.comboboxTarget},
-            {"combobox2", w.combobox2},
-            {"comboboxInterface", w.comboboxInterface},
-            {"entry2", w.entry2},
-        };
         // Another language first, so that a name left from it would show.
         InitializeInterface(window->app, language == 0 ? 5 : 0);
         InitializeInterface(window->app, language);
-        QCOMPARE(byName.at(widget)->accessibleName(), interfaceText(key.toStdString(), language));
+        QCOMPARE(widgetOf(window->w, windowControls()[size_t(row)])->accessibleName(),
+                 interfaceText(key.toStdString(), language));
     }
 
     void qtTextsFollowTheLanguage_data() {

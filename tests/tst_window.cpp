@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, built by the program's own builder.
 #include "app/text_area.h"
+#include "app/window_controls.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_window.h"
 
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string_view>
 
 using velunio::test::rightColumnWidgets;
 using velunio::test::ScriptedReply;
@@ -107,86 +109,55 @@ class TestWindowBuilder : public QObject {
     }
 
     void controls_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("row");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("button25") << "button25"
-                                  << "Initialize"
-                                  << "media-skip-backward.png";
-        QTest::newRow("button86") << "button86"
-                                  << "Load to source"
-                                  << "svn-commit.png";
-        QTest::newRow("button3") << "button3"
-                                 << "Paste to source"
-                                 << "edit-paste.png";
-        QTest::newRow("button4") << "button4"
-                                 << "Cancel source"
-                                 << "edit-clear.png";
-        QTest::newRow("button7") << "button7"
-                                 << "Translate (API)"
-                                 << "arrow-right.png";
-        QTest::newRow("button9") << "button9"
-                                 << "Translate (RAPIDAPI)"
-                                 << "arrow-right.png";
-        QTest::newRow("button5") << "button5"
-                                 << "Copy translation"
-                                 << "edit-copy.png";
-        QTest::newRow("button87") << "button87"
-                                  << "Save translation"
-                                  << "svn-update.png";
-        QTest::newRow("button6") << "button6"
-                                 << "Cancel translation"
-                                 << "edit-clear.png";
-        QTest::newRow("button80") << "button80"
-                                  << "Increase font size"
-                                  << "format-font-size-more.png";
-        QTest::newRow("button81") << "button81"
-                                  << "Decrease font size"
-                                  << "format-font-size-less.png";
-        QTest::newRow("button88") << "button88"
-                                  << "Save preferences"
-                                  << "settings.png";
-        QTest::newRow("button82") << "button82"
-                                  << "Register API key"
-                                  << "key.png";
-        QTest::newRow("button2") << "button2"
-                                 << "Exit"
-                                 << "vcs-update-required.png";
-        QTest::newRow("label2") << "label2"
-                                << "source text:"
-                                << "";
-        QTest::newRow("label3") << "label3"
-                                << "translation:"
-                                << "";
-        QTest::newRow("label5") << "label5"
-                                << "source language:"
-                                << "";
-        QTest::newRow("label4") << "label4"
-                                << "target language:"
-                                << "";
-        QTest::newRow("label46") << "label46"
-                                 << "writing mode:"
-                                 << "";
-        QTest::newRow("label47") << "label47"
-                                 << "interface language:"
-                                 << "";
+        struct StartLook {
+            const char* text;
+            const char* icon;
+        };
+        const std::map<std::string_view, StartLook> looks{
+            {"button25", {"Initialize", "media-skip-backward.png"}},
+            {"button86", {"Load to source", "svn-commit.png"}},
+            {"button3", {"Paste to source", "edit-paste.png"}},
+            {"button4", {"Cancel source", "edit-clear.png"}},
+            {"button7", {"Translate (API)", "arrow-right.png"}},
+            {"button9", {"Translate (RAPIDAPI)", "arrow-right.png"}},
+            {"button5", {"Copy translation", "edit-copy.png"}},
+            {"button87", {"Save translation", "svn-update.png"}},
+            {"button6", {"Cancel translation", "edit-clear.png"}},
+            {"button80", {"Increase font size", "format-font-size-more.png"}},
+            {"button81", {"Decrease font size", "format-font-size-less.png"}},
+            {"button88", {"Save preferences", "settings.png"}},
+            {"button82", {"Register API key", "key.png"}},
+            {"button2", {"Exit", "vcs-update-required.png"}},
+            {"label2", {"source text:", ""}},
+            {"label3", {"translation:", ""}},
+            {"label5", {"source language:", ""}},
+            {"label4", {"target language:", ""}},
+            {"label46", {"writing mode:", ""}},
+            {"label47", {"interface language:", ""}},
+        };
+        // A row for each control with a look above and each that shows a
+        // text: one missing from either side shows up as a failing row.
+        const auto controls = velunio::windowControls();
+        for (int row = 0; row < int(controls.size()); ++row) {
+            const velunio::Control& control = controls[size_t(row)];
+            const auto look = looks.find(control.name);
+            if (control.textKey.empty() && look == looks.end())
+                continue;
+            QTest::newRow(control.name.data())
+                << row << (look == looks.end() ? "(no start look given)" : look->second.text)
+                << (look == looks.end() ? "" : look->second.icon);
+        }
     }
 
     void controls() {
-        QFETCH(QString, name);
+        QFETCH(int, row);
         QFETCH(QString, text);
         QFETCH(QString, icon);
-        auto& w = window->w;
-        const std::map<QString, QWidget*> byName{
-            {"button25", w.button25}, {"button86", w.button86}, {"button3", w.button3},
-            {"button4", w.button4},   {"button7", w.button7},   {"button9", w.button9},
-            {"button5", w.button5},   {"button87", w.button87}, {"button6", w.button6},
-            {"button80", w.button80}, {"button81", w.button81}, {"button88", w.button88},
-            {"button82", w.button82}, {"button2", w.button2},   {"label2", w.label2},
-            {"label3", w.label3},     {"label5", w.label5},     {"label4", w.label4},
-            {"label46", w.label46},   {"label47", w.label47},
-        };
-        QWidget* widget = byName.at(name);
+        QWidget* widget = velunio::widgetOf(window->w, velunio::windowControls()[size_t(row)]);
+        QCOMPARE(widget->objectName(), QString::fromLatin1(QTest::currentDataTag()));
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             QCOMPARE(button->text(), text);
             QCOMPARE(imageOf(button->icon()),
