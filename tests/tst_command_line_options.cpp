@@ -6,6 +6,7 @@
 
 #include "tests/support/failure_of.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <vector>
@@ -40,6 +41,7 @@ class TestCommandLineOptions : public QObject {
     void refused();
     void names();
     void help();
+    void manualPageDocumentsEveryOption();
 };
 
 void TestCommandLineOptions::accepted_data() {
@@ -168,6 +170,28 @@ void TestCommandLineOptions::help() {
                  "  --output-dir DIR  write each translation into DIR under its input's file\n"
                  "                    name (stdin.txt for standard input), not to standard output\n"
                  "  --fail-fast       stop at the first input that fails\n"));
+}
+
+// Each option of --help has its entry among the manual page's options, with
+// its value's name when it takes one.
+void TestCommandLineOptions::manualPageDocumentsEveryOption() {
+    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString options =
+        text.section(QStringLiteral("\n.SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QVERIFY(!options.isEmpty());
+    for (const QString& line : QString::fromStdString(optionList()).split(u'\n')) {
+        if (!line.startsWith(u"  --"))
+            continue;
+        const QStringList option = line.simplified().split(u' ').mid(0, 2);
+        const QString name = QString(option[0]).replace(u'-', QStringLiteral("\\-"));
+        const QString entry =
+            option[1].front().isUpper()
+                ? QStringLiteral(".TP\n.BI %1 \" %2\"\n").arg(name, option[1].toLower())
+                : QStringLiteral(".TP\n.B %1\n").arg(name);
+        QVERIFY2(options.contains(entry), qPrintable(entry));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineOptions)
