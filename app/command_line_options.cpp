@@ -16,9 +16,13 @@
 namespace velunio {
 namespace {
 
+[[nodiscard]] QByteArray bytesOf(std::string_view argument) {
+    return QByteArray(argument.data(), qsizetype(argument.size()));
+}
+
 // An argument as the user typed it, for a message.
 [[nodiscard]] QString decodedArgument(std::string_view argument) {
-    return QFile::decodeName(QByteArray(argument.data(), qsizetype(argument.size())));
+    return QFile::decodeName(bytesOf(argument));
 }
 
 [[nodiscard]] std::optional<int> targetNamed(const QString& value) {
@@ -140,8 +144,7 @@ struct GivenArguments {
             return Failure{QStringLiteral("option '%1' takes no value").arg(option)};
     } else {
         if (equals != std::string_view::npos)
-            value = QByteArray(argument.substr(equals + 1).data(),
-                               qsizetype(argument.size() - equals - 1));
+            value = bytesOf(argument.substr(equals + 1));
         else if (at + 1 < arguments.size())
             value = arguments[++at];
         if (value.isEmpty())
@@ -164,7 +167,7 @@ struct GivenArguments {
     for (size_t at = 0; at < arguments.size(); ++at) {
         const std::string_view argument = arguments[at];
         if (optionsEnded || argument == kStandardInput || !argument.starts_with('-')) {
-            given.inputs.append(QByteArray(argument.data(), qsizetype(argument.size())));
+            given.inputs.append(bytesOf(argument));
             continue;
         }
         if (argument == "--") {
