@@ -74,7 +74,8 @@ struct TargetAndKey {
 }
 
 // Standard input whole, at most `maxBytes`. Fails too when Ctrl+C came first.
-[[nodiscard]] Result<QByteArray> readStandardInput(qint64 maxBytes, Interruption& interruption) {
+[[nodiscard]] Result<QByteArray> readWholeStandardInput(qint64 maxBytes,
+                                                        Interruption& interruption) {
     QByteArray bytes;
     std::array<char, 65536> chunk;
     for (;;) {
@@ -153,7 +154,8 @@ class TranslationRun {
     [[nodiscard]] Result<LoadedTextFile> load(const QByteArray& input) {
         if (input != kStandardInput)
             return readTextFile(QFile::decodeName(input), charset_, settings_.maxTextFileBytes);
-        Result<QByteArray> bytes = readStandardInput(settings_.maxTextFileBytes, interruption_);
+        Result<QByteArray> bytes =
+            readWholeStandardInput(settings_.maxTextFileBytes, interruption_);
         if (!bytes)
             return bytes.failure();
         return textFromBytes(std::move(*bytes), charset_, shownInput(input));
