@@ -2,9 +2,11 @@
 #include "app/command_line.h"
 
 #include "app/diagnostics.h"
+#include "app/exit_status.h"
 
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #ifndef VELUNIO_VERSION
@@ -14,41 +16,38 @@
 namespace velunio {
 namespace {
 
-constexpr std::string_view kUsage = //
-    "Usage: tk-translate [--help | --version]\n"
-    "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-    "                    [--output-dir DIR] [--fail-fast] [--] [FILE...]\n"
-    "\n"
+constexpr std::string_view kDescription = //
     "With no argument, opens the Velunio window, which translates French text into\n"
     "Corsican (Cismuntincu, Sartinesu or Taravesu) through the Velunio translation\n"
     "service. With --translate, translates each FILE (standard input when there is\n"
     "none, or for -) without a window and writes the translations, in UTF-8, to\n"
-    "standard output in order.\n"
-    "\n"
-    "Options:\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n"
-    "  --translate       translate the FILEs without a window\n"
-    "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
-    "                    by default the saved preferences' target, else cismuntincu\n"
-    "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
-    "  --output-dir DIR  write each translation into DIR under its input's file\n"
-    "                    name (stdin.txt for standard input), not to standard output\n"
-    "  --fail-fast       stop at the first input that fails\n"
-    "\n"
+    "standard output in order.\n";
+
+constexpr std::string_view kExitStatuses = //
     "Exit status with --translate: 0 when every input was translated; 1 when the\n"
     "service answered some input with a status other than 200; 2 for a wrong\n"
     "command line; 3 when some input could not be read or written, or its request\n"
     "got no reply; 130 when interrupted (Ctrl+C). With several kinds of failure,\n"
-    "the highest status wins.\n"
-    "\n"
+    "the highest status wins.\n";
+
+constexpr std::string_view kSettings = //
     "The service settings come from the VELUNIO_* environment variables and the\n"
     "proxy from https_proxy, http_proxy, all_proxy and no_proxy: see tk-translate(1).\n";
+
+// The whole of --help, which a wrong command line also shows.
+[[nodiscard]] std::string usage() {
+    std::string text = usageLines();
+    text.append("\n").append(kDescription);
+    text.append("\nOptions:\n").append(optionList());
+    text.append("\n").append(kExitStatuses);
+    text.append("\n").append(kSettings);
+    return text;
+}
 
 constexpr std::string_view kVersion = "tk-translate " VELUNIO_VERSION "\n";
 
 // Writes the text and reports whether all of it reached the stream.
-[[nodiscard]] bool say(std::FILE* stream, std::string_view text) {
+[[nodiscard]] bool writeWhole(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
            std::fflush(stream) == 0;
 }
@@ -61,14 +60,14 @@ CommandLineStart readCommandLine(int argc, const char* const* argv) {
     if (!line) {
         printDiagnostic(line.failure());
         std::fputc('\n', stderr);
-        (void)say(stderr, kUsage);
+        (void)writeWhole(stderr, usage());
         return {.exitStatus = kWrongCommandLine, .translate = std::nullopt};
     }
     switch (line->action) {
     case Action::Help:
-        return {.exitStatus = say(stdout, kUsage) ? 0 : 1, .translate = std::nullopt};
+        return {.exitStatus = writeWhole(stdout, usage()) ? 0 : 1, .translate = std::nullopt};
     case Action::Version:
-        return {.exitStatus = say(stdout, kVersion) ? 0 : 1, .translate = std::nullopt};
+        return {.exitStatus = writeWhole(stdout, kVersion) ? 0 : 1, .translate = std::nullopt};
     case Action::Translate:
         return {.exitStatus = std::nullopt, .translate = line->translate};
     case Action::Window:

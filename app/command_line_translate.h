@@ -2,7 +2,7 @@
 // Translation without a window: tk-translate --translate.
 #pragma once
 
-#include "service/command_line_options.h"
+#include "app/command_line_options.h"
 
 namespace velunio {
 
@@ -10,7 +10,7 @@ namespace velunio {
 // button would, and writes the translations to standard output or into the
 // output folder. Failures go to standard error, one line each, naming the
 // input. Ctrl+C ends a pending request at once. Gives the exit status (see
-// command_line_options.h). Needs a QCoreApplication, and no display.
+// exit_status.h). Needs a QCoreApplication, and no display.
 [[nodiscard]] int translateFromCommandLine(const TranslateOptions& options);
 
 } // namespace velunio

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line read into what the program is to do: arguments -> action
 // and translation options, or the message of a wrong command line.
-#include "service/command_line_options.h"
+#include "app/command_line_options.h"
+#include "app/input_names.h"
 
 #include "tests/support/failure_of.h"
 
+#include <QFile>
 #include <QTest>
 
-#include <string>
 #include <vector>
 
 using namespace velunio;
@@ -17,13 +18,10 @@ Q_DECLARE_METATYPE(velunio::CommandLine)
 
 namespace {
 
-[[nodiscard]] Result<CommandLine> parsed(const QStringList& arguments) {
-    std::vector<std::string> kept;
-    for (const QString& argument : arguments)
-        kept.push_back(argument.toStdString());
+[[nodiscard]] Result<CommandLine> parsed(const QByteArrayList& arguments) {
     std::vector<const char*> pointers;
-    for (const std::string& argument : kept)
-        pointers.push_back(argument.c_str());
+    for (const QByteArray& argument : arguments)
+        pointers.push_back(argument.constData());
     return parseCommandLine(pointers);
 }
 
@@ -42,48 +40,56 @@ class TestCommandLineOptions : public QObject {
     void refused_data();
     void refused();
     void names();
+    void help();
+    void manualPageDocumentsEveryOption();
 };
 
 void TestCommandLineOptions::accepted_data() {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<CommandLine>("expected");
-    const QStringList standardInput{QStringLiteral("-")};
-    QTest::newRow("none: the window") << QStringList{} << CommandLine{};
-    QTest::newRow("help") << QStringList{"--help"}
+    const QByteArrayList standardInput{"-"};
+    QTest::newRow("none: the window") << QByteArrayList{} << CommandLine{};
+    QTest::newRow("help") << QByteArrayList{"--help"}
                           << CommandLine{.action = Action::Help, .translate = {}};
-    QTest::newRow("version") << QStringList{"--version"}
+    QTest::newRow("version") << QByteArrayList{"--version"}
                              << CommandLine{.action = Action::Version, .translate = {}};
     QTest::newRow("standard input when no file")
-        << QStringList{"--translate"} << translation({.inputs = standardInput});
+        << QByteArrayList{"--translate"} << translation({.inputs = standardInput});
     QTest::newRow("files in order, - among them")
-        << QStringList{"a.txt", "--translate", "-", "b.txt"}
+        << QByteArrayList{"a.txt", "--translate", "-", "b.txt"}
         << translation({.inputs = {"a.txt", "-", "b.txt"}});
-    QTest::newRow("target by code") << QStringList{"--translate", "--target", "SAR"}
+    QTest::newRow("target by code") << QByteArrayList{"--translate", "--target", "SAR"}
                                     << translation({.inputs = standardInput, .targetIndex = 1});
     QTest::newRow("target by name, after =, any case")
-        << QStringList{"--translate", "--target=Taravesu"}
+        << QByteArrayList{"--translate", "--target=Taravesu"}
         << translation({.inputs = standardInput, .targetIndex = 2});
-    QTest::newRow("target cismuntincu") << QStringList{"--translate", "--target", "cismuntincu"}
+    QTest::newRow("target cismuntincu") << QByteArrayList{"--translate", "--target", "cismuntincu"}
                                         << translation({.inputs = standardInput, .targetIndex = 0});
     QTest::newRow("direct route, output folder, fail fast")
-        << QStringList{"--translate", "--route", "direct", "--output-dir=out", "--fail-fast", "x"}
+        << QByteArrayList{"--translate",      "--route",     "direct",
+                          "--output-dir=out", "--fail-fast", "x"}
         << translation({.inputs = {"x"},
                         .route = Route::Direct,
-                        .outputDir = QStringLiteral("out"),
+                        .outputDir = QByteArray("out"),
                         .failFast = true});
     QTest::newRow("marketplace route")
-        << QStringList{"--translate", "--route=marketplace"}
+        << QByteArrayList{"--translate", "--route=marketplace"}
         << translation({.inputs = standardInput, .route = Route::Marketplace});
     QTest::newRow("-- before a file named like an option")
-        << QStringList{"--translate", "--", "--target", "-x"}
+        << QByteArrayList{"--translate", "--", "--target", "-x"}
         << translation({.inputs = {"--target", "-x"}});
+    // Names that are not valid UTF-8 stay their bytes, and differ by them.
+    QTest::newRow("names not valid UTF-8, as their bytes")
+        << QByteArrayList{"--translate", "--output-dir", "sortie\xe9", "a/\xe9.txt", "b/\xe8.txt"}
+        << translation(
+               {.inputs = {"a/\xe9.txt", "b/\xe8.txt"}, .outputDir = QByteArray("sortie\xe9")});
     QTest::newRow("same names without --output-dir")
-        << QStringList{"--translate", "a/t.txt", "b/t.txt"}
+        << QByteArrayList{"--translate", "a/t.txt", "b/t.txt"}
         << translation({.inputs = {"a/t.txt", "b/t.txt"}});
 }
 
 void TestCommandLineOptions::accepted() {
-    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, arguments);
     QFETCH(CommandLine, expected);
     const Result<CommandLine> line = parsed(arguments);
     QVERIFY2(line.ok(), qPrintable(failureOf(line)));
@@ -91,44 +97,46 @@ void TestCommandLineOptions::accepted() {
 }
 
 void TestCommandLineOptions::refused_data() {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << "unknown argument '--bogus'";
-    QTest::newRow("a file without --translate") << QStringList{"help"} << "unknown argument 'help'";
+    QTest::newRow("unknown option") << QByteArrayList{"--bogus"} << "unknown argument '--bogus'";
+    QTest::newRow("a file without --translate")
+        << QByteArrayList{"help"} << "unknown argument 'help'";
     QTest::newRow("Qt's own option")
-        << QStringList{"-platform", "offscreen"} << "unknown argument '-platform'";
-    QTest::newRow("help with another") << QStringList{"--version", "--help"}
+        << QByteArrayList{"-platform", "offscreen"} << "unknown argument '-platform'";
+    QTest::newRow("help with another") << QByteArrayList{"--version", "--help"}
                                        << "--help and --version stand alone: one argument at most";
     QTest::newRow("help with --translate")
-        << QStringList{"--translate", "--help"}
+        << QByteArrayList{"--translate", "--help"}
         << "--help and --version stand alone: one argument at most";
     QTest::newRow("target without --translate")
-        << QStringList{"--target", "SAR"} << "option '--target' goes with --translate";
+        << QByteArrayList{"--target", "SAR"} << "option '--target' goes with --translate";
     QTest::newRow("fail-fast without --translate")
-        << QStringList{"--fail-fast"} << "option '--fail-fast' goes with --translate";
+        << QByteArrayList{"--fail-fast"} << "option '--fail-fast' goes with --translate";
     QTest::newRow("missing value")
-        << QStringList{"--translate", "--target"} << "option '--target' needs a value";
-    QTest::newRow("empty value") << QStringList{"--translate", "--output-dir="}
+        << QByteArrayList{"--translate", "--target"} << "option '--target' needs a value";
+    QTest::newRow("empty value") << QByteArrayList{"--translate", "--output-dir="}
                                  << "option '--output-dir' needs a value";
     QTest::newRow("unknown target")
-        << QStringList{"--translate", "--target", "FRE"}
+        << QByteArrayList{"--translate", "--target", "FRE"}
         << "unknown target 'FRE': cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR)";
-    QTest::newRow("unknown route") << QStringList{"--translate", "--route", "rapidapi"}
+    QTest::newRow("unknown route") << QByteArrayList{"--translate", "--route", "rapidapi"}
                                    << "unknown route 'rapidapi': marketplace or direct";
-    QTest::newRow("option twice") << QStringList{"--translate", "--target=SAR", "--target", "TAR"}
+    QTest::newRow("option twice") << QByteArrayList{"--translate", "--target=SAR", "--target",
+                                                    "TAR"}
                                   << "option '--target' given twice";
     QTest::newRow("flag with a value")
-        << QStringList{"--translate=yes"} << "option '--translate' takes no value";
+        << QByteArrayList{"--translate=yes"} << "option '--translate' takes no value";
     QTest::newRow("two inputs, one output file")
-        << QStringList{"--translate", "--output-dir", "out", "a/t.txt", "b/t.txt"}
+        << QByteArrayList{"--translate", "--output-dir", "out", "a/t.txt", "b/t.txt"}
         << "two inputs would be written to the same file \"t.txt\" in the output folder";
     QTest::newRow("standard input twice into a folder")
-        << QStringList{"--translate", "--output-dir", "out", "-", "-"}
+        << QByteArrayList{"--translate", "--output-dir", "out", "-", "-"}
         << "two inputs would be written to the same file \"stdin.txt\" in the output folder";
 }
 
 void TestCommandLineOptions::refused() {
-    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, arguments);
     QFETCH(QString, message);
     const Result<CommandLine> line = parsed(arguments);
     QVERIFY(!line.ok());
@@ -136,11 +144,54 @@ void TestCommandLineOptions::refused() {
 }
 
 void TestCommandLineOptions::names() {
-    QCOMPARE(outputFileName(QStringLiteral("-")), QStringLiteral("stdin.txt"));
-    QCOMPARE(outputFileName(QStringLiteral("cours/lecon-03.txt")), QStringLiteral("lecon-03.txt"));
-    QCOMPARE(shownInput(QStringLiteral("-")), QStringLiteral("standard input"));
-    QCOMPARE(progressLine(3, 10, QStringLiteral("lecon-03.txt")),
-             QStringLiteral("3/10 lecon-03.txt"));
+    QCOMPARE(outputFileName("-"), QByteArray("stdin.txt"));
+    QCOMPARE(outputFileName("cours/lecon-03.txt"), QByteArray("lecon-03.txt"));
+    QCOMPARE(outputFileName("cours/le\xe7on.txt"), QByteArray("le\xe7on.txt"));
+    QCOMPARE(shownInput("-"), QStringLiteral("standard input"));
+    QCOMPARE(progressLine(3, 10, "lecon-03.txt"), QStringLiteral("3/10 lecon-03.txt"));
+}
+
+// The usage and the option list that --help shows, made from the options'
+// table, in the layout the manual page and the users' scripts know.
+void TestCommandLineOptions::help() {
+    QCOMPARE(
+        QString::fromStdString(usageLines()),
+        QStringLiteral("Usage: tk-translate [--help | --version]\n"
+                       "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
+                       "                    [--output-dir DIR] [--fail-fast] [--] [FILE...]\n"));
+    QCOMPARE(QString::fromStdString(optionList()),
+             QStringLiteral(
+                 "  --help            show this help and exit\n"
+                 "  --version         show the version and exit\n"
+                 "  --translate       translate the FILEs without a window\n"
+                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
+                 "                    by default the saved preferences' target, else cismuntincu\n"
+                 "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
+                 "  --output-dir DIR  write each translation into DIR under its input's file\n"
+                 "                    name (stdin.txt for standard input), not to standard output\n"
+                 "  --fail-fast       stop at the first input that fails\n"));
+}
+
+// Each option of --help has its entry among the manual page's options, with
+// its value's name when it takes one.
+void TestCommandLineOptions::manualPageDocumentsEveryOption() {
+    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString options =
+        text.section(QStringLiteral("\n.SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QVERIFY(!options.isEmpty());
+    for (const QString& line : QString::fromStdString(optionList()).split(u'\n')) {
+        if (!line.startsWith(u"  --"))
+            continue;
+        const QStringList option = line.simplified().split(u' ').mid(0, 2);
+        const QString name = QString(option[0]).replace(u'-', QStringLiteral("\\-"));
+        const QString entry =
+            option[1].front().isUpper()
+                ? QStringLiteral(".TP\n.BI %1 \" %2\"\n").arg(name, option[1].toLower())
+                : QStringLiteral(".TP\n.B %1\n").arg(name);
+        QVERIFY2(options.contains(entry), qPrintable(entry));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineOptions)

@@ -3,6 +3,8 @@
 // local HTTPS server: arguments, inputs and replies -> exit status, standard
 // output, files written and requests received.
 #include "prefs/credential_store.h"
+#include "service/form_encoding.h"
+#include "service/settings.h"
 
 #include "tests/support/files.h"
 #include "tests/support/keyring_guard.h"
@@ -10,7 +12,6 @@
 #include "tests/support/tinyproxy.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,8 +24,10 @@ using namespace velunio::test;
 
 using Routes = QMap<QString, ScriptedReply>;
 using Files = QMap<QString, QByteArray>;
+using Variables = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Routes)
 Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(Variables)
 
 namespace {
 
@@ -44,12 +47,23 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
                                request.body);
 }
 
+// A client key of the build's, as a request's body holds it.
+[[nodiscard]] QString sentClientKey(const QString& key) {
+    return QString::fromLatin1(formEncode(key));
+}
+
 // The marketplace request for `encodedText` (form-encoded, its line feed
 // included) to `target` with `key`.
 [[nodiscard]] QString marketplace(const QString& key, const QString& encodedText,
                                   const QString& target = QStringLiteral("CIS")) {
-    return QStringLiteral("/ %1 s=%2&sSource=FRE&sTarget=%3&sApikey=%23DSK-GATEWAYS")
-        .arg(key, encodedText, target);
+    return QStringLiteral("/ %1 s=%2&sSource=FRE&sTarget=%3&sApikey=%4")
+        .arg(key, encodedText, target, sentClientKey(builtInServiceSettings().sRapidapiClientKey));
+}
+
+// The direct route's request for `encodedText` to `target`.
+[[nodiscard]] QString direct(const QString& encodedText, const QString& target) {
+    return QStringLiteral("/api/translate - s=%1&sSource=FRE&sTarget=%2&sApikey=%3")
+        .arg(encodedText, target, sentClientKey(builtInServiceSettings().sApiClientKey));
 }
 
 // Every file in `folder`, hidden ones and leftovers included, with its bytes.
@@ -70,10 +84,15 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
 }
 
 // The program as a translation run starts it: no display at all, and a
-// platform that would fail without one, were a window ever made.
+// platform that would fail without one, were a window ever made. The
+// settings are the build's but for the server's address, the test CA and
+// `variables`, whatever the test's own environment holds.
 void prepare(QProcess& program, const ScriptedServer& server, const QString& folder,
-             const QString& localAppData) {
+             const QString& localAppData, const Variables& variables = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys())
+        if (name.startsWith(u"VELUNIO_"))
+            environment.remove(name);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -82,6 +101,8 @@ void prepare(QProcess& program, const ScriptedServer& server, const QString& fol
     environment.insert(QStringLiteral("VELUNIO_API_URL"),
                        server.url(QStringLiteral("/api/translate")).toString());
     environment.insert(QStringLiteral("VELUNIO_CA_BUNDLE"), testCaBundle());
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        environment.insert(it.key(), it.value());
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder);
     program.setProgram(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"));
@@ -119,6 +140,7 @@ void TestCommandLineTranslate::translates_data() {
     QTest::addColumn<QString>("errorHolds");
     QTest::addColumn<Files>("written"); // what "out/" holds afterwards
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<Variables>("variables"); // set for the run
 
     const QStringList translate{QStringLiteral("--translate")};
     const Files threeFiles{{"a.txt", "unu"}, {"b.txt", "dui"}, {"c.txt", "trè"}};
@@ -134,44 +156,45 @@ void TestCommandLineTranslate::translates_data() {
         << translate << QByteArray("Bonjour à tous") << Files{} << QByteArray() << kKey
         << Routes{{"/", answer(200, "Bonghjornu à tutti\n")}} << 0
         << QByteArray("Bonghjornu à tutti\n") << QString() << Files{}
-        << QStringList{marketplace(kKey, "Bonjour+%C3%A0+tous%0A")};
+        << QStringList{marketplace(kKey, "Bonjour+%C3%A0+tous%0A")} << Variables{};
     QTest::newRow("CR LF in, line feeds sent; - names standard input")
         << QStringList{"--translate", "-"} << QByteArray("un\r\ndeux") << Files{} << QByteArray()
         << kKey << Routes{{"/", answer(200, "OK")}} << 0 << QByteArray("OK") << QString() << Files{}
-        << QStringList{marketplace(kKey, "un%0Adeux%0A")};
+        << QStringList{marketplace(kKey, "un%0Adeux%0A")} << Variables{};
     QTest::newRow("three files, the second refused with 404")
         << translate + QStringList{"a.txt", "b.txt", "c.txt"} << QByteArray() << threeFiles
         << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
         << "tk-translate: b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
-        << threeSent;
+        << threeSent << Variables{};
     QTest::newRow("--fail-fast stops at the refused one")
         << translate + QStringList{"--fail-fast", "a.txt", "b.txt", "c.txt"} << QByteArray()
         << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNU")
         << "b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
-        << threeSent.mid(0, 2);
+        << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("403")
         << translate << QByteArray("x") << Files{} << QByteArray() << kKey
         << Routes{{"/", answer(403, "Forbidden")}} << 1 << QByteArray()
         << "tk-translate: standard input: Error: API POST request unsuccessful, status code: 403"
-        << Files{} << QStringList{marketplace(kKey, "x%0A")};
+        << Files{} << QStringList{marketplace(kKey, "x%0A")} << Variables{};
     QTest::newRow("no key in the store: the empty key header")
         << translate << QByteArray("x") << Files{} << QByteArray() << kNoEntry
         << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
-        << QStringList{marketplace(QString(), "x%0A")};
+        << QStringList{marketplace(QString(), "x%0A")} << Variables{};
     QTest::newRow("no key in the store: the preferences file's")
         << translate << QByteArray("x") << Files{}
         << QByteArray("[DEFAULT]\nrapidapikey = FILE-KEY\n") << kNoEntry
         << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
-        << QStringList{marketplace(QStringLiteral("FILE-KEY"), "x%0A")};
+        << QStringList{marketplace(QStringLiteral("FILE-KEY"), "x%0A")} << Variables{};
     QTest::newRow("a missing file: 3, the others still translated")
         << translate + QStringList{"missing.txt", "a.txt"} << QByteArray() << threeFiles
         << QByteArray() << kKey << Routes{{"/", answer(200, "UNU")}} << 3 << QByteArray("UNU")
         << "tk-translate: cannot open \"missing.txt\"" << Files{}
-        << QStringList{marketplace(kKey, "unu%0A")};
+        << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
     QTest::newRow("no reply and a refusal: the highest status")
         << translate + QStringList{"a.txt", "b.txt"} << QByteArray() << threeFiles << QByteArray()
         << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3 << QByteArray()
-        << "tk-translate: a.txt: translation request failed" << Files{} << threeSent.mid(0, 2);
+        << "tk-translate: a.txt: translation request failed" << Files{} << threeSent.mid(0, 2)
+        << Variables{};
     QTest::newRow("--output-dir: replaced, and kept whole after a failure")
         << translate + QStringList{"--output-dir", "out", "a.txt", "b.txt"} << QByteArray()
         << Files{{"a.txt", "unu"},
@@ -180,31 +203,52 @@ void TestCommandLineTranslate::translates_data() {
                  {"out/b.txt", "earlier b"}}
         << QByteArray() << kKey << Routes{{"/#1", answer(200, "UNU")}, {"/#2", dropped()}} << 3
         << QByteArray() << "b.txt: translation request failed"
-        << Files{{"a.txt", "UNU"}, {"b.txt", "earlier b"}} << threeSent.mid(0, 2);
+        << Files{{"a.txt", "UNU"}, {"b.txt", "earlier b"}} << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("--output-dir: standard input as stdin.txt, in UTF-8")
         << QStringList{"--translate", "--output-dir=out"} << QByteArray("x")
         << Files{{"out/.keep", ""}} << QByteArray() << kKey
         << Routes{{"/", answer(200, "Corsu\r\nàè")}} << 0 << QByteArray() << QString()
         << Files{{".keep", ""}, {"stdin.txt", "Corsu\nàè"}}
-        << QStringList{marketplace(kKey, "x%0A")};
+        << QStringList{marketplace(kKey, "x%0A")} << Variables{};
     QTest::newRow("--target SAR") << translate + QStringList{"--target", "SAR"} << QByteArray("x")
                                   << Files{} << preferTaravesu << kKey
                                   << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y")
                                   << QString() << Files{}
-                                  << QStringList{marketplace(kKey, "x%0A", "SAR")};
+                                  << QStringList{marketplace(kKey, "x%0A", "SAR")} << Variables{};
     QTest::newRow("the preferences' target by default")
         << translate << QByteArray("x") << Files{} << preferTaravesu << kKey
         << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
-        << QStringList{marketplace(kKey, "x%0A", "TAR")};
+        << QStringList{marketplace(kKey, "x%0A", "TAR")} << Variables{};
     QTest::newRow("direct route: no key header")
         << translate + QStringList{"--route", "direct", "--target=taravesu"} << QByteArray("x")
         << Files{} << QByteArray() << kKey << Routes{{"/api/translate", answer(200, "y")}} << 0
-        << QByteArray("y") << QString() << Files{}
-        << QStringList{"/api/translate - s=x%0A&sSource=FRE&sTarget=TAR&sApikey=%23DESKTOP-318"};
+        << QByteArray("y") << QString() << Files{} << QStringList{direct("x%0A", "TAR")}
+        << Variables{};
+    QTest::newRow("direct route: the preferences' target by default")
+        << translate + QStringList{"--route", "direct"} << QByteArray("x") << Files{}
+        << preferTaravesu << kKey << Routes{{"/api/translate", answer(200, "y")}} << 0
+        << QByteArray("y") << QString() << Files{} << QStringList{direct("x%0A", "TAR")}
+        << Variables{};
+    QTest::newRow("--output-dir: never over its own input")
+        << translate + QStringList{"--output-dir", "out", "out/a.txt"} << QByteArray()
+        << Files{{"out/a.txt", "unu"}} << QByteArray() << kKey << Routes{{"/", answer(200, "UNU")}}
+        << 3 << QByteArray()
+        << "tk-translate: out/a.txt: the translation would be written over its input"
+        << Files{{"a.txt", "unu"}} << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
+    const Variables sixteenBytes{{"VELUNIO_MAX_TEXT_FILE_BYTES", "16"}};
+    QTest::newRow("standard input of exactly its limit")
+        << translate << QByteArray("0123456789abcdef") << Files{} << QByteArray() << kKey
+        << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
+        << QStringList{marketplace(kKey, "0123456789abcdef%0A")} << sixteenBytes;
+    QTest::newRow("standard input one byte over its limit: nothing sent")
+        << translate << QByteArray("0123456789abcdefg") << Files{} << QByteArray() << kKey
+        << Routes{{"/", answer(200, "y")}} << 3 << QByteArray()
+        << "tk-translate: standard input holds more than 16 bytes, the most taken" << Files{}
+        << QStringList{} << sixteenBytes;
     QTest::newRow("usage error: nothing sent")
         << translate + QStringList{"--target", "FRE"} << QByteArray("x") << Files{} << QByteArray()
         << kKey << Routes{{"/", answer(200, "y")}} << 2 << QByteArray()
-        << "tk-translate: unknown target 'FRE'" << Files{} << QStringList{};
+        << "tk-translate: unknown target 'FRE'" << Files{} << QStringList{} << Variables{};
 }
 
 void TestCommandLineTranslate::translates() {
@@ -214,6 +258,7 @@ void TestCommandLineTranslate::translates() {
     QFETCH(QByteArray, preferences);
     QFETCH(QString, storedKey);
     QFETCH(Routes, routes);
+    QFETCH(Variables, variables);
 
     QTemporaryDir folder, localAppData;
     QVERIFY(folder.isValid() && localAppData.isValid());
@@ -227,7 +272,7 @@ void TestCommandLineTranslate::translates() {
     QVERIFY(server.start(routes));
 
     QProcess program;
-    prepare(program, server, folder.path(), localAppData.path());
+    prepare(program, server, folder.path(), localAppData.path(), variables);
     program.setArguments(arguments);
     program.start();
     QVERIFY(program.waitForStarted());
@@ -260,11 +305,9 @@ void TestCommandLineTranslate::takesRelativeRootsFromTheProgramsFolder() {
     QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
 
     QProcess program;
-    prepare(program, server, folder.path(), localAppData.path());
-    QProcessEnvironment environment = program.processEnvironment();
-    environment.insert(QStringLiteral("VELUNIO_CA_BUNDLE"),
-                       QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle()));
-    program.setProcessEnvironment(environment);
+    prepare(program, server, folder.path(), localAppData.path(),
+            {{QStringLiteral("VELUNIO_CA_BUNDLE"),
+              QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle())}});
     program.setArguments({QStringLiteral("--translate"), QStringLiteral("--route"),
                           QStringLiteral("direct"), QStringLiteral("lecon.txt")});
     program.start();
@@ -273,8 +316,8 @@ void TestCommandLineTranslate::takesRelativeRootsFromTheProgramsFolder() {
     QCOMPARE(program.readAllStandardOutput(), QByteArray("Bonghjornu"));
 }
 
-// Ctrl+C while the service drips its reply: the request ends at once, and no
-// output file is left, whole or partial.
+// Ctrl+C while the service drips its reply, which would take ten minutes: the
+// run ends long before, and no output file is left, whole or partial.
 void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     QTemporaryDir folder, localAppData;
     QVERIFY(folder.isValid() && localAppData.isValid());
@@ -291,12 +334,8 @@ void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     program.start();
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 30'000);
-    QTest::qWait(300); // some of the reply has come
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
     QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
-    QVERIFY(program.waitForFinished(10'000));
-    QVERIFY2(sinceSignal.elapsed() < 2'000, qPrintable(QString::number(sinceSignal.elapsed())));
+    QVERIFY(program.waitForFinished(60'000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 130);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the program is asked to do on its command line: open the window, show
+// its help or version, or translate files without a window.
+#pragma once
+
+#include "base/result.h"
+#include "service/translation_request.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace velunio {
+
+enum class Action { Window, Help, Version, Translate };
+
+// File names stay the bytes they were given as: a name that is not valid in
+// the platform's charset must still open.
+struct TranslateOptions {
+    QByteArrayList inputs = {};                    // in order; never empty
+    std::optional<int> targetIndex = std::nullopt; // none: the saved preferences decide
+    Route route = Route::Marketplace;
+    std::optional<QByteArray> outputDir = std::nullopt; // none: standard output
+    bool failFast = false;
+    bool operator==(const TranslateOptions&) const = default;
+};
+
+struct CommandLine {
+    Action action = Action::Window;
+    TranslateOptions translate = {}; // for Action::Translate only
+    bool operator==(const CommandLine&) const = default;
+};
+
+// Reads the arguments after the program's name, as the bytes the system gave.
+// None opens the window; "--help" or "--version" must stand alone.
+// "--translate" takes files (standard input when none is given), "--target",
+// "--route", "--output-dir" (each with its value as the next argument or
+// after '='), "--fail-fast" and "--" before files whose names begin with '-'.
+// A target is a variety's name or code in any letter case. Fails, with a
+// message for the user, on an unknown argument, a missing or wrong value, an
+// option given twice, a translate option without "--translate", or two inputs
+// that --output-dir would write to the same file.
+[[nodiscard]] Result<CommandLine> parseCommandLine(std::span<const char* const> arguments);
+
+// The usage lines of --help, one for the options that stand alone and one,
+// wrapped, for a translation with each of its options.
+[[nodiscard]] std::string usageLines();
+
+// The option list of --help: each option, with its value's name, and what it
+// does, in a column after the longest.
+[[nodiscard]] std::string optionList();
+
+} // namespace velunio

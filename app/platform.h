@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a translation run needs of the system beyond Qt: Ctrl+C caught while
+// a request is pending, standard input read in a way Ctrl+C can end, and
+// whether standard error is a terminal. platform_posix.cpp holds them for
+// Linux and the other POSIX systems; another system fills in a file of its
+// own.
+#pragma once
+
+#include "base/result.h"
+
+#include <QtGlobal>
+
+#include <span>
+
+namespace velunio::platform {
+
+// Ctrl+C caught from construction to destruction, then handled as it was
+// before; one at a time, since the signal is the process's.
+class InterruptSignal {
+  public:
+    InterruptSignal();
+    ~InterruptSignal();
+    InterruptSignal(const InterruptSignal&) = delete;
+    InterruptSignal& operator=(const InterruptSignal&) = delete;
+
+    // A descriptor that becomes readable when Ctrl+C comes, for the event
+    // loop to watch; -1 when the signal could not be caught.
+    [[nodiscard]] int fd() const;
+
+    // Whether Ctrl+C has come by now.
+    [[nodiscard]] bool happened();
+
+  private:
+    bool happened_ = false;
+};
+
+// Waits until standard input has bytes, or has ended, or Ctrl+C comes, and
+// reads what there is into `buffer`: the count read, 0 at the end of the
+// input. Fails when the read fails, and when Ctrl+C came first (which
+// `interruption` then tells).
+[[nodiscard]] Result<qsizetype> readStandardInput(std::span<char> buffer,
+                                                  InterruptSignal& interruption);
+
+[[nodiscard]] bool standardErrorIsATerminal();
+
+} // namespace velunio::platform
