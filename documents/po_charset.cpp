@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documents/po_charset.h"
+
+#include "documents/gettext_po.h"
+#include "text/icu_converter.h"
+
+#include <QString>
+
+#include <unicode/ucnv.h>
+
+#include <optional>
+
+namespace velunio {
+namespace {
+
+// `text` in `converter`'s charset as UTF-8; none when it holds bytes that
+// are not in it.
+[[nodiscard]] std::optional<QByteArray> utf8Of(UConverter* converter, const char* text) {
+    if (!text)
+        return std::nullopt;
+    const int32_t length = int32_t(qstrlen(text));
+    QString decoded(qsizetype(length) * 2 + 1, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    const int32_t units = ucnv_toUChars(converter, reinterpret_cast<UChar*>(decoded.data()),
+                                        int32_t(decoded.size()), text, length, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    decoded.truncate(units);
+    return decoded.toUtf8();
+}
+
+// Each text field of a message: how it is read, and how it is written back.
+struct TextField {
+    const char* (*get)(po_message_t);
+    void (*set)(po_message_t, const char*);
+};
+constexpr TextField kTextFields[] = {
+    {po_message_msgctxt, po_message_set_msgctxt},
+    {po_message_msgid, po_message_set_msgid},
+    {po_message_msgid_plural, po_message_set_msgid_plural},
+    {po_message_msgstr, po_message_set_msgstr},
+    {po_message_comments, po_message_set_comments},
+    {po_message_extracted_comments, po_message_set_extracted_comments},
+    {po_message_prev_msgctxt, po_message_set_prev_msgctxt},
+    {po_message_prev_msgid, po_message_set_prev_msgid},
+    {po_message_prev_msgid_plural, po_message_set_prev_msgid_plural},
+};
+
+[[nodiscard]] bool convertMessage(UConverter* converter, po_message_t message) {
+    for (const TextField& field : kTextFields) {
+        const char* const text = field.get(message);
+        if (!text)
+            continue;
+        const std::optional<QByteArray> utf8 = utf8Of(converter, text);
+        if (!utf8)
+            return false;
+        field.set(message, utf8->constData());
+    }
+    for (int form = 0; const char* text = po_message_msgstr_plural(message, form); ++form) {
+        const std::optional<QByteArray> utf8 = utf8Of(converter, text);
+        if (!utf8)
+            return false;
+        po_message_set_msgstr_plural(message, form, utf8->constData());
+    }
+    return true;
+}
+
+} // namespace
+
+Status convertPoFileToUtf8(po_file_t file, QByteArrayView charset) {
+    const Converter converter = openConverter(charset);
+    if (!converter)
+        return Failure{QStringLiteral("its header names the charset \"%1\", which is unknown")
+                           .arg(QString::fromLatin1(charset))};
+    UConverterToUCallback previous = nullptr;
+    const void* previousContext = nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, &previous,
+                        &previousContext, &status);
+    for (po_message_t message : poMessages(file)) {
+        if (!convertMessage(converter.get(), message))
+            return Failure{QStringLiteral("it holds text that is not in its charset \"%1\"")
+                               .arg(QString::fromLatin1(charset))};
+    }
+    return Done{};
+}
+
+} // namespace velunio
