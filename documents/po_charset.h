@@ -14,4 +14,8 @@ namespace velunio {
 // Fails, naming the charset, when it is unknown or a text is not in it.
 [[nodiscard]] Status convertPoFileToUtf8(po_file_t file, QByteArrayView charset);
 
+// Fails when some text of `file`, which names UTF-8 or no charset, is not
+// UTF-8.
+[[nodiscard]] Status checkPoFileIsUtf8(po_file_t file);
+
 } // namespace velunio

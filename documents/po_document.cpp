@@ -60,11 +60,12 @@ namespace {
     if (!file)
         return file;
     const QByteArray charset = poHeaderCharset(headerText(file->get()));
-    if (!charset.isEmpty() && !namesUtf8(charset) &&
-        charset.compare("ASCII", Qt::CaseInsensitive)) {
-        if (const Status converted = convertPoFileToUtf8(file->get(), charset); !converted)
-            return Failure{path + QStringLiteral(": ") + converted.message()};
-    }
+    const bool utf8 = charset.isEmpty() || namesUtf8(charset) ||
+                      charset.compare("ASCII", Qt::CaseInsensitive) == 0;
+    const Status read =
+        utf8 ? checkPoFileIsUtf8(file->get()) : convertPoFileToUtf8(file->get(), charset);
+    if (!read)
+        return Failure{path + QStringLiteral(": ") + read.message()};
     return file;
 }
 

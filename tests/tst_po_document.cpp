@@ -334,6 +334,28 @@ class TestPoDocument : public QObject {
                  qPrintable(document.message()));
     }
 
+    // gettext would abort the program writing text that is not in the
+    // charset its header names.
+    void textNotInItsCharset_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no charset, Latin-1 bytes")
+            << QByteArray("msgid \"\"\nmsgstr \"\"\n\"C\"\n\nmsgid \"D\xe9j\xe0\"\nmsgstr \"\"\n");
+        QTest::newRow("UTF-8 named, Latin-1 bytes")
+            << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                          "msgid \"D\xe9j\xe0\"\nmsgstr \"\"\n");
+        QTest::newRow("Arabic named, bytes outside it") << QByteArray(
+            "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-6\\n\"\n\n"
+            "msgid \"\xff\"\nmsgstr \"\"\n");
+    }
+    void textNotInItsCharset() {
+        QFETCH(QByteArray, bytes);
+        const QString path = laidOut(u"velo.po"_s, bytes);
+        const Result<PoDocument> document =
+            PoDocument::read(path, {.source = PoSource::Msgid, .markFuzzy = true}, std::nullopt);
+        QVERIFY(!document);
+        QVERIFY2(document.message().startsWith(path + u':'), qPrintable(document.message()));
+    }
+
     void notARegularFile() {
         const Result<PoDocument> document = PoDocument::read(folder_.path(), {}, std::nullopt);
         QVERIFY(!document);
