@@ -4,7 +4,7 @@
 // and costs as little as a server can, so that the clients' own cost is what
 // the figures show.
 //
-//   bench_server CERT KEY SMALL LARGE FORMS TICKETS
+//   bench_server CERT KEY SMALL LARGE FORMS TICKETS [DELAY_MS]
 //
 // POST /small and POST /large are answered 200 with the bytes of the files
 // SMALL and LARGE as "text/plain; charset=utf-8". The first body received on
@@ -15,14 +15,19 @@
 // number of TLS 1.3 session tickets sent after each handshake: most servers
 // send some; with none, nothing comes between the handshake and the answer.
 //
-// It serves one connection after the other, since the clients are
-// sequential, and prints "PORT <n>" once it listens.
+// Without DELAY_MS it serves one connection after the other, since those
+// clients are sequential. With it, as a service that takes its time to
+// translate, it answers each POST DELAY_MS milliseconds after the request
+// came, serving every connection at once in a thread of its own, and /stats
+// also tells the most requests it held at the same time. It prints
+// "PORT <n>" once it listens.
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +35,7 @@
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 struct Buffer {
@@ -46,6 +52,9 @@ struct Request {
 enum { kMaxHead = 65536, kMaxProtocols = 8 };
 
 static struct {
+    pthread_mutex_t lock;
+    long inFlight;
+    long peakInFlight;
     long requests;
     double cpuStart;
     int protocolCount;
@@ -114,17 +123,17 @@ static int answer(SSL* ssl, int status, const char* type, const char* body, size
 // One buffer for every body, kept and touched in advance: on some machines
 // memory touched for the first time costs more than the rest of the server's
 // work, and the first client would pay for it.
-static struct Buffer bodies;
+static struct Buffer sharedBodies;
 
-static int reserveBodies(size_t size) {
-    if (bodies.size > size)
+static int reserveBodies(struct Buffer* bodies, size_t size) {
+    if (bodies->size > size)
         return 1;
-    free(bodies.data);
-    bodies.data = malloc(size + 1);
-    bodies.size = bodies.data ? size + 1 : 0;
-    if (bodies.data)
-        memset(bodies.data, 0, bodies.size);
-    return bodies.data != NULL;
+    free(bodies->data);
+    bodies->data = malloc(size + 1);
+    bodies->size = bodies->data ? size + 1 : 0;
+    if (bodies->data)
+        memset(bodies->data, 0, bodies->size);
+    return bodies->data != NULL;
 }
 
 // The value of header `name` in `head` (lines after the first), or NULL.
@@ -141,9 +150,9 @@ static const char* header(const char* head, const char* name) {
     return NULL;
 }
 
-// Reads one request; 0 when the client went away or sent something else.
-static int readRequest(SSL* ssl, struct Request* request) {
-    static char head[kMaxHead + 1];
+// Reads one request into `head` and `bodies`; 0 when the client went away or
+// sent something else.
+static int readRequest(SSL* ssl, struct Request* request, char* head, struct Buffer* bodies) {
     size_t got = 0;
     char* end = NULL;
     while (!end) {
@@ -168,9 +177,9 @@ static int readRequest(SSL* ssl, struct Request* request) {
     const size_t length = lengthValue ? strtoul(lengthValue, NULL, 10) : 0;
     if (already > length)
         return 0;
-    if (!reserveBodies(length))
+    if (!reserveBodies(bodies, length))
         return 0;
-    request->body.data = bodies.data;
+    request->body.data = bodies->data;
     request->body.size = length;
     memcpy(request->body.data, body, already);
     const char* expect = header(head, "Expect");
@@ -207,18 +216,21 @@ static void countProtocol(SSL* ssl) {
 
 static int answerStats(SSL* ssl) {
     char json[1024];
-    int at =
-        snprintf(json, sizeof json, "{\"requests\": %ld, \"cpu_seconds\": %.6f, \"protocols\": {",
-                 stats.requests, cpuSeconds() - stats.cpuStart);
+    pthread_mutex_lock(&stats.lock);
+    int at = snprintf(json, sizeof json,
+                      "{\"requests\": %ld, \"cpu_seconds\": %.6f, \"peak_in_flight\": %ld, "
+                      "\"protocols\": {",
+                      stats.requests, cpuSeconds() - stats.cpuStart, stats.peakInFlight);
     for (int i = 0; i < stats.protocolCount; ++i)
         at += snprintf(json + at, sizeof json - (size_t)at, "%s\"%s\": %ld", i ? ", " : "",
                        stats.protocols[i], stats.protocolRequests[i]);
     at += snprintf(json + at, sizeof json - (size_t)at, "}}");
-    const int ok = answer(ssl, 200, "application/json", json, (size_t)at);
     stats.requests = 0;
     stats.protocolCount = 0;
+    stats.peakInFlight = stats.inFlight;
     stats.cpuStart = cpuSeconds();
-    return ok;
+    pthread_mutex_unlock(&stats.lock);
+    return answer(ssl, 200, "application/json", json, (size_t)at);
 }
 
 static void keepForm(const char* forms, const char* path, const struct Buffer* body) {
@@ -231,22 +243,53 @@ static void keepForm(const char* forms, const char* path, const struct Buffer* b
         fprintf(stderr, "bench_server: cannot keep %s\n", name);
 }
 
-static void serve(SSL_CTX* context, int client, const struct Buffer* small,
-                  const struct Buffer* large, const char* forms) {
-    SSL* ssl = SSL_new(context);
+struct Served {
+    SSL_CTX* context;
+    int client;
+    const struct Buffer* small;
+    const struct Buffer* large;
+    const char* forms;
+    long delayMs;
+};
+
+static void changeInFlight(long change) {
+    pthread_mutex_lock(&stats.lock);
+    stats.inFlight += change;
+    if (stats.inFlight > stats.peakInFlight)
+        stats.peakInFlight = stats.inFlight;
+    pthread_mutex_unlock(&stats.lock);
+}
+
+static void answerPost(SSL* ssl, const struct Served* served, const struct Request* request) {
+    const struct Buffer* reply = request->path[1] == 's' ? served->small : served->large;
+    pthread_mutex_lock(&stats.lock);
+    keepForm(served->forms, request->path, &request->body);
+    pthread_mutex_unlock(&stats.lock);
+    if (served->delayMs > 0) {
+        changeInFlight(1);
+        const struct timespec pause = {served->delayMs / 1000, (served->delayMs % 1000) * 1000000};
+        nanosleep(&pause, NULL);
+        changeInFlight(-1);
+    }
+    if (answer(ssl, 200, "text/plain; charset=utf-8", reply->data, reply->size)) {
+        pthread_mutex_lock(&stats.lock);
+        ++stats.requests;
+        countProtocol(ssl);
+        pthread_mutex_unlock(&stats.lock);
+    }
+}
+
+static void serve(const struct Served* served, char* head, struct Buffer* bodies) {
+    SSL* ssl = SSL_new(served->context);
     struct Request request = {{0}, {0}, {NULL, 0}};
-    if (!ssl || !SSL_set_fd(ssl, client) || SSL_accept(ssl) != 1 || !readRequest(ssl, &request)) {
+    if (!ssl || !SSL_set_fd(ssl, served->client) || SSL_accept(ssl) != 1 ||
+        !readRequest(ssl, &request, head, bodies)) {
         ERR_clear_error();
     } else if (strcmp(request.method, "GET") == 0 && strcmp(request.path, "/stats") == 0) {
         answerStats(ssl);
     } else if (strcmp(request.method, "POST") == 0 &&
                (strcmp(request.path, "/small") == 0 || strcmp(request.path, "/large") == 0)) {
-        const struct Buffer* reply = request.path[1] == 's' ? small : large;
-        keepForm(forms, request.path, &request.body);
-        if (answer(ssl, 200, "text/plain; charset=utf-8", reply->data, reply->size)) {
-            ++stats.requests;
-            countProtocol(ssl);
-        }
+        answerPost(ssl, served, &request);
     } else {
         answer(ssl, 404, "text/plain", "", 0);
     }
@@ -254,20 +297,37 @@ static void serve(SSL_CTX* context, int client, const struct Buffer* small,
         SSL_shutdown(ssl); // sends close_notify, waits for nothing
         SSL_free(ssl);
     }
-    close(client);
+    close(served->client);
+}
+
+// One connection of a delaying server, in a thread of its own.
+static void* serveAlone(void* argument) {
+    struct Served* served = argument;
+    char* head = malloc(kMaxHead + 1);
+    struct Buffer bodies = {NULL, 0};
+    if (head)
+        serve(served, head, &bodies);
+    else
+        close(served->client);
+    free(head);
+    free(bodies.data);
+    free(served);
+    return NULL;
 }
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        fprintf(stderr, "usage: bench_server CERT KEY SMALL LARGE FORMS TICKETS\n");
+    if (argc != 7 && argc != 8) {
+        fprintf(stderr, "usage: bench_server CERT KEY SMALL LARGE FORMS TICKETS [DELAY_MS]\n");
         return 2;
     }
+    const long delayMs = argc == 8 ? atol(argv[7]) : 0;
+    pthread_mutex_init(&stats.lock, NULL);
     signal(SIGPIPE, SIG_IGN);
     const struct Buffer small = readFile(argv[3]);
     const struct Buffer large = readFile(argv[4]);
     // Room for the form of a text as long as the large reply, every byte of
     // it percent-encoded.
-    if (!reserveBodies(3 * large.size + 4096))
+    if (!reserveBodies(&sharedBodies, 3 * large.size + 4096))
         die("out of memory");
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (!context || !SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) ||
@@ -283,18 +343,36 @@ int main(int argc, char** argv) {
     socklen_t length = sizeof address;
     if (listener < 0 || setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         bind(listener, (struct sockaddr*)&address, sizeof address) != 0 ||
-        listen(listener, 64) != 0 ||
+        listen(listener, 256) != 0 ||
         getsockname(listener, (struct sockaddr*)&address, &length) != 0)
         die("cannot listen on 127.0.0.1");
     printf("PORT %d\n", ntohs(address.sin_port));
     fflush(stdout);
 
     stats.cpuStart = cpuSeconds();
+    static char head[kMaxHead + 1];
     for (;;) {
         const int client = accept(listener, NULL, NULL);
         if (client < 0)
             continue;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        serve(context, client, &small, &large, argv[5]);
+        const struct Served served = {context, client, &small, &large, argv[5], delayMs};
+        if (delayMs <= 0) {
+            serve(&served, head, &sharedBodies);
+            continue;
+        }
+        struct Served* alone = malloc(sizeof served);
+        pthread_t thread;
+        if (!alone) {
+            close(client);
+            continue;
+        }
+        *alone = served;
+        if (pthread_create(&thread, NULL, serveAlone, alone) != 0) {
+            free(alone);
+            close(client);
+            continue;
+        }
+        pthread_detach(thread);
     }
 }
