@@ -27,14 +27,15 @@ inline constexpr char kCredentialAccount[] = "RapidapiKey";
 inline constexpr std::chrono::milliseconds kCredentialStoreTimeLimit{30'000};
 
 // The stored key, or none when the store has no entry; an entry holding the
-// empty text gives the empty key. Failure messages never contain the key,
-// and say why the store could not be asked, for the caller to say what.
+// empty text gives the empty key. The failures of both calls never contain
+// the key; they say why the store could not be asked, and leave it to the
+// caller to say what was asked.
 [[nodiscard]] Result<std::optional<QString>>
 lookupMarketplaceKey(const Wait& wait,
                      std::chrono::milliseconds timeLimit = kCredentialStoreTimeLimit);
 
 // What a store that succeeded left behind: each older entry that could not
-// be removed, and why.
+// be removed, and why, in a message of its own.
 struct KeyStored {
     std::vector<Failure> problems;
 };
