@@ -4,9 +4,9 @@
 #include "app/diagnostics.h"
 #include "app/exit_status.h"
 #include "app/input_names.h"
+#include "app/input_wait.h"
 #include "app/platform.h"
 #include "prefs/credential_store.h"
-#include "service/blocking_wait.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"
 #include "service/settings.h"
@@ -58,11 +58,11 @@ struct TargetAndKey {
     QString key;
 };
 
-[[nodiscard]] TargetAndKey readTargetAndKey(const TranslateOptions& options) {
+[[nodiscard]] TargetAndKey readTargetAndKey(const TranslateOptions& options, const Wait& wait) {
     const bool needsKey = options.route == Route::Marketplace;
     if (options.targetIndex && !needsKey)
         return {*options.targetIndex, {}};
-    const KeyLookup lookup = needsKey ? KeyLookup([] { return lookupMarketplaceKey(); })
+    const KeyLookup lookup = needsKey ? KeyLookup([&wait] { return lookupMarketplaceKey(wait); })
                                       : KeyLookup([]() -> Result<std::optional<QString>> {
                                             return std::optional<QString>();
                                         });
@@ -114,7 +114,7 @@ class TranslationRun {
   public:
     TranslationRun(const TranslateOptions& options, Interruption& interruption)
         : options_(options), interruption_(interruption), settings_(settingsInForce()),
-          defaults_(readTargetAndKey(options)) {}
+          defaults_(readTargetAndKey(options, interruption.wait())) {}
 
     // The exit status for one input.
     [[nodiscard]] int translate(const QByteArray& input) {

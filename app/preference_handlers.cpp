@@ -3,6 +3,7 @@
 
 #include "app/diagnostics.h"
 #include "app/localisation.h"
+#include "app/request_wait.h"
 #include "prefs/credential_store.h"
 #include "prefs/preferences_location.h"
 
@@ -21,8 +22,8 @@ bool Initialize(App& app, InvalidFile invalid) {
         .key = app.state.sRapidapiKey,
     };
     // Every value is read, the stored key included, before any is applied.
-    const std::optional<InitializeChoice> choice =
-        preferencesInForce([] { return lookupMarketplaceKey(); }, current, invalid);
+    const std::optional<InitializeChoice> choice = preferencesInForce(
+        [&app] { return lookupMarketplaceKey(requestWait(app)); }, current, invalid);
     if (!choice)
         return false;
 
@@ -53,12 +54,14 @@ void savepreferences_clicked(App& app) {
             QStringLiteral("cannot save the preferences to %1: %2").arg(path, written.message()));
         return;
     }
-    const Result<KeyStored> stored = storeMarketplaceKey(app.state.sRapidapiKey);
-    if (!stored)
+    const Result<KeyStored> stored = storeMarketplaceKey(app.state.sRapidapiKey, requestWait(app));
+    if (!stored) {
         printDiagnostic(QStringLiteral("cannot store the key in the credential store: %1")
                             .arg(stored.message()));
-    else if (stored->olderEntryKept)
-        printDiagnostic(*stored->olderEntryKept);
+        return;
+    }
+    for (const Failure& problem : stored->problems)
+        printDiagnostic(problem);
 }
 
 void registerapikey_clicked(App& app) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/request_wait.h"
 
-#include "service/blocking_wait.h"
+#include "app/input_wait.h"
 
 #include <QEvent>
 #include <QGuiApplication>

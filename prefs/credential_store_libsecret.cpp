@@ -7,8 +7,6 @@
 
 #include "text/utf8.h"
 
-#include "service/blocking_wait.h"
-
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QEventLoop>
@@ -16,7 +14,9 @@
 
 #include <libsecret/secret.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace velunio {
 namespace {
@@ -69,37 +69,47 @@ using ItemsPtr = std::unique_ptr<GList, ItemsFree>;
 }
 
 // The asynchronous calls of one lookup or store. They share a cancellable
-// that the time limit cancels, and each is waited for in a local event loop,
-// so the windows repaint while the store answers or prompts.
+// that the time limit and the wait's cancel both cancel, and each is waited
+// for in a local event loop run by the front end's wait, so that the windows
+// repaint while the store answers or prompts.
 class Conversation {
   public:
-    explicit Conversation(std::chrono::milliseconds timeLimit)
-        : cancellable_(g_cancellable_new()), timeLimit_(timeLimit) {
+    enum class OnCancel {
+        CancelTheCall,
+        // For a call whose work others share: it is abandoned instead.
+        LeaveItRunning,
+    };
+
+    Conversation(const Wait& wait, std::chrono::milliseconds timeLimit)
+        : wait_(wait), cancellable_(g_cancellable_new()), timeLimit_(timeLimit) {
         limit_.setSingleShot(true);
         QObject::connect(&limit_, &QTimer::timeout, &limit_, [this] {
             timedOut_ = true;
             g_cancellable_cancel(cancellable_.get());
-            grace_.start(kGraceAfterCancel);
+            if (leaveRunning_)
+                abandon();
+            else
+                grace_.start(kGraceAfterCancel);
         });
         grace_.setSingleShot(true);
-        QObject::connect(&grace_, &QTimer::timeout, &grace_, [this] {
-            abandoned_ = true;
-            loop_.quit();
-        });
+        QObject::connect(&grace_, &QTimer::timeout, &grace_, [this] { abandon(); });
         limit_.start(timeLimit_);
     }
 
     // Starts a call with `start(cancellable, callback, data)`, the last three
     // arguments of every libsecret call, and waits for its result: null once
-    // the time limit has passed.
-    template <typename Start> [[nodiscard]] ResultPtr call(Start&& start) {
-        if (timedOut_)
+    // the time limit has passed or the wait has cancelled.
+    template <typename Start>
+    [[nodiscard]] ResultPtr call(Start&& start, OnCancel onCancel = OnCancel::CancelTheCall) {
+        if (timedOut_ || cancelled_)
             return nullptr;
         auto slot = std::make_shared<Slot>();
         slot->loop = &loop_;
-        start(cancellable_.get(), &Conversation::onReady, new std::shared_ptr<Slot>(slot));
+        leaveRunning_ = onCancel == OnCancel::LeaveItRunning;
+        start(leaveRunning_ ? nullptr : cancellable_.get(), &Conversation::onReady,
+              new std::shared_ptr<Slot>(slot));
         while (!slot->result && !abandoned_) {
-            waitWithoutInput(loop_);
+            wait_(loop_, cancel_);
             // While the application quits, event loops end at once; GLib's
             // main context is then run directly.
             if (!slot->result && !abandoned_)
@@ -109,13 +119,26 @@ class Conversation {
         return std::move(slot->result);
     }
 
-    // Takes and clears the error of a call, if it has one.
-    [[nodiscard]] QString describe(const QString& what, GError*& error) const {
-        const QString why = timedOut_ ? QStringLiteral("no answer within %1 seconds")
-                                            .arg(std::chrono::duration<double>(timeLimit_).count())
-                                      : QString::fromUtf8(error ? error->message : "unknown error");
+    // Why a call failed, taking and clearing its error.
+    [[nodiscard]] QString why(GError*& error) const {
+        QString reason;
+        if (timedOut_)
+            reason = QStringLiteral("no answer within %1 seconds")
+                         .arg(std::chrono::duration<double>(timeLimit_).count());
+        else if (cancelled_)
+            reason = QStringLiteral("cancelled");
+        else
+            reason = QString::fromUtf8(error ? error->message : "unknown error");
         g_clear_error(&error);
-        return what + QStringLiteral(": ") + why;
+        return reason;
+    }
+
+    // The failure of the lookup or the store at a `step` that failed: when
+    // cancelled, "cancelled" alone, as a cancelled request says it, since
+    // the caller knows what it cancelled.
+    [[nodiscard]] Failure failure(const QString& step, GError*& error) const {
+        const QString reason = why(error);
+        return Failure{cancelled_ && !timedOut_ ? reason : step + QStringLiteral(": ") + reason};
     }
 
   private:
@@ -134,23 +157,53 @@ class Conversation {
             (*slot)->loop->quit();
     }
 
+    // The wait's cancel: the call in progress is abandoned at once, since
+    // libsecret may take long to end a cancelled one, or never.
+    void cancel() {
+        if (abandoned_)
+            return;
+        cancelled_ = true;
+        g_cancellable_cancel(cancellable_.get());
+        abandon();
+    }
+
+    void abandon() {
+        abandoned_ = true;
+        loop_.quit();
+        // For a wait that cancels before it runs the loop.
+        QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+
+    const Wait& wait_;
     std::unique_ptr<GCancellable, ObjectUnref> cancellable_;
     std::chrono::milliseconds timeLimit_;
     QTimer limit_;
     QTimer grace_;
     QEventLoop loop_;
     bool timedOut_ = false;
+    bool cancelled_ = false;
     bool abandoned_ = false;
+    bool leaveRunning_ = false;
+    // The wait may keep its cancel beyond the conversation, which then does
+    // nothing.
+    const std::shared_ptr<Conversation*> self_ = std::make_shared<Conversation*>(this);
+    const std::function<void()> cancel_ = [alive = std::weak_ptr(self_)] {
+        if (const std::shared_ptr<Conversation*> self = alive.lock())
+            (*self)->cancel();
+    };
 };
 
+// The service's connection is opened once and shared: every call made while
+// it opens waits for that one opening, and would fail too were it cancelled.
+// A cancelled or timed-out conversation leaves it to open for the next one.
 [[nodiscard]] Result<ServicePtr> openService(Conversation& conversation) {
     const ResultPtr result = conversation.call(
-        [](auto... last) { secret_service_get(SECRET_SERVICE_OPEN_SESSION, last...); });
+        [](auto... last) { secret_service_get(SECRET_SERVICE_OPEN_SESSION, last...); },
+        Conversation::OnCancel::LeaveItRunning);
     GError* failure = nullptr;
     ServicePtr service(result ? secret_service_get_finish(result.get(), &failure) : nullptr);
     if (!service)
-        return Failure{
-            conversation.describe(QStringLiteral("cannot reach the Secret Service"), failure)};
+        return conversation.failure(QStringLiteral("cannot reach the Secret Service"), failure);
     return service;
 }
 
@@ -166,11 +219,11 @@ class Conversation {
     CollectionPtr collection(result ? secret_collection_for_alias_finish(result.get(), &failure)
                                     : nullptr);
     if (!collection)
-        return Failure{
-            result && !failure
-                ? QStringLiteral("the Secret Service has no default keyring")
-                : conversation.describe(
-                      QStringLiteral("cannot open the Secret Service's default keyring"), failure)};
+        return result && !failure
+                   ? Failure{QStringLiteral("the Secret Service has no default keyring")}
+                   : conversation.failure(
+                         QStringLiteral("cannot open the Secret Service's default keyring"),
+                         failure);
     if (!secret_collection_get_locked(collection.get()))
         return collection;
 
@@ -178,11 +231,10 @@ class Conversation {
     result =
         conversation.call([&](auto... last) { secret_service_unlock(service, &locked, last...); });
     if (!result || secret_service_unlock_finish(service, result.get(), nullptr, &failure) < 1)
-        return Failure{
-            result && !failure
-                ? QStringLiteral("the Secret Service's keyring stayed locked")
-                : conversation.describe(
-                      QStringLiteral("cannot unlock the Secret Service's keyring"), failure)};
+        return result && !failure
+                   ? Failure{QStringLiteral("the Secret Service's keyring stayed locked")}
+                   : conversation.failure(
+                         QStringLiteral("cannot unlock the Secret Service's keyring"), failure);
     return collection;
 }
 
@@ -202,16 +254,16 @@ class Conversation {
     GError* failure = nullptr;
     ItemPtr item(result ? secret_item_create_finish(result.get(), &failure) : nullptr);
     if (!item)
-        return Failure{conversation.describe(
-            QStringLiteral("cannot store the key in the Secret Service"), failure)};
+        return conversation.failure(
+            QStringLiteral("cannot create the entry in the Secret Service's keyring"), failure);
     return item;
 }
 
 // Removes every entry under our two attributes but `kept` (left by other
 // tools, perhaps with more attributes), so that exactly one remains. Gives
-// why one could not be removed, or nothing.
-[[nodiscard]] std::optional<Failure> removeOtherEntries(Conversation& conversation,
-                                                        SecretService* service, SecretItem* kept) {
+// why each one that stays could not be removed.
+[[nodiscard]] std::vector<Failure> removeOtherEntries(Conversation& conversation,
+                                                      SecretService* service, SecretItem* kept) {
     const TablePtr attributes = entryAttributes();
     const ResultPtr found = conversation.call([&](auto... last) {
         secret_service_search(service, nullptr, attributes.get(), SECRET_SEARCH_ALL, last...);
@@ -220,11 +272,11 @@ class Conversation {
     const ItemsPtr items(found ? secret_service_search_finish(service, found.get(), &failure)
                                : nullptr);
     if (!found || failure)
-        return Failure{conversation.describe(
-            QStringLiteral("stored the key, but cannot look for older entries"), failure)};
+        return {Failure{QStringLiteral("stored the key, but cannot look for older entries: ") +
+                        conversation.why(failure)}};
 
     const gchar* keptPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept));
-    std::optional<Failure> problem;
+    std::vector<Failure> problems;
     for (GList* node = items.get(); node; node = node->next) {
         auto* item = static_cast<SecretItem*>(node->data);
         if (g_strcmp0(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item)), keptPath) == 0)
@@ -232,18 +284,23 @@ class Conversation {
         const ResultPtr deleted =
             conversation.call([&](auto... last) { secret_item_delete(item, last...); });
         if (!deleted || !secret_item_delete_finish(item, deleted.get(), &failure))
-            problem = Failure{conversation.describe(
-                QStringLiteral("stored the key, but cannot remove an older entry"), failure)};
+            problems.push_back(
+                Failure{QStringLiteral("stored the key, but cannot remove an older entry: ") +
+                        conversation.why(failure)});
+        // Cancelled or out of time: no later call would be made.
+        if (!deleted)
+            break;
     }
-    return problem;
+    return problems;
 }
 
 } // namespace
 
-Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds timeLimit) {
+Result<std::optional<QString>> lookupMarketplaceKey(const Wait& wait,
+                                                    std::chrono::milliseconds timeLimit) {
     if (!glibRunsEvents())
         return Failure{noGlibLoop()};
-    Conversation conversation(timeLimit);
+    Conversation conversation(wait, timeLimit);
     Result<ServicePtr> opened = openService(conversation);
     if (!opened)
         return opened.failure();
@@ -258,8 +315,7 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds ti
     const ValuePtr value(
         result ? secret_service_lookup_finish(service.get(), result.get(), &failure) : nullptr);
     if (!result || failure)
-        return Failure{conversation.describe(
-            QStringLiteral("cannot read the key from the Secret Service"), failure)};
+        return conversation.failure(QStringLiteral("cannot search the Secret Service"), failure);
     if (!value)
         return std::optional<QString>();
 
@@ -271,10 +327,11 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds ti
     return key;
 }
 
-Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds timeLimit) {
+Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& wait,
+                                      std::chrono::milliseconds timeLimit) {
     if (!glibRunsEvents())
         return Failure{noGlibLoop()};
-    Conversation conversation(timeLimit);
+    Conversation conversation(wait, timeLimit);
     Result<ServicePtr> opened = openService(conversation);
     if (!opened)
         return opened.failure();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credential store on macOS: a generic password of the Keychain, service
 // "Velunio", account "RapidapiKey", the key as UTF-8. The Keychain answers
-// before returning (its own prompts are modal), so there is no wait for a
-// time limit to bound.
+// before returning (its own prompts are modal), so there is no wait to run,
+// to cancel or to bound.
 #include "prefs/credential_store.h"
 
 #include "text/utf8.h"
@@ -49,7 +49,8 @@ template <typename Ref> using Owned = std::unique_ptr<std::remove_pointer_t<Ref>
 
 } // namespace
 
-Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
+Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
+                                                    std::chrono::milliseconds /*timeLimit*/) {
     const auto query = entryQuery();
     CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
     CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
@@ -59,8 +60,7 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*
     if (status == errSecItemNotFound)
         return std::optional<QString>();
     if (status != errSecSuccess)
-        return Failure{
-            keychainError(QStringLiteral("cannot read the key from the Keychain"), status)};
+        return Failure{keychainError(QStringLiteral("the Keychain cannot be read"), status)};
 
     const QByteArray bytes = QByteArray::fromCFData(static_cast<CFDataRef>(found));
     std::optional<QString> key = strictUtf8(bytes);
@@ -69,7 +69,8 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*
     return key;
 }
 
-Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds /*timeLimit*/) {
+Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
+                                      std::chrono::milliseconds /*timeLimit*/) {
     const Owned<CFDataRef> data(key.toUtf8().toCFData());
     const auto query = entryQuery();
     const auto change = newDictionary();
@@ -80,8 +81,7 @@ Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseco
         status = SecItemAdd(query.get(), nullptr);
     }
     if (status != errSecSuccess)
-        return Failure{
-            keychainError(QStringLiteral("cannot store the key in the Keychain"), status)};
+        return Failure{keychainError(QStringLiteral("the Keychain did not take the key"), status)};
     return KeyStored{};
 }
 

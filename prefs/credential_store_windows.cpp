@@ -2,7 +2,7 @@
 // The credential store on Windows: a generic credential of the Credential
 // Manager, target "Velunio", user name "RapidapiKey", its blob the key as
 // UTF-16LE as the Manager's own tools expect it. The Manager answers at
-// once, so there is no wait for a time limit to bound.
+// once, so there is no wait to run, to cancel or to bound.
 #include "prefs/credential_store.h"
 
 #include <cstring>
@@ -26,15 +26,15 @@ namespace {
 
 } // namespace
 
-Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*timeLimit*/) {
+Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
+                                                    std::chrono::milliseconds /*timeLimit*/) {
     const std::wstring target = wide(kCredentialService);
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
         const DWORD code = GetLastError();
         if (code == ERROR_NOT_FOUND)
             return std::optional<QString>();
-        return Failure{
-            systemError(QStringLiteral("cannot read the key from the Credential Manager"), code)};
+        return Failure{systemError(QStringLiteral("the Credential Manager cannot be read"), code)};
     }
     const DWORD size = credential->CredentialBlobSize;
     if (size % sizeof(char16_t) != 0) {
@@ -49,7 +49,8 @@ Result<std::optional<QString>> lookupMarketplaceKey(std::chrono::milliseconds /*
     return std::optional<QString>(std::move(key));
 }
 
-Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseconds /*timeLimit*/) {
+Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
+                                      std::chrono::milliseconds /*timeLimit*/) {
     std::wstring target = wide(kCredentialService);
     std::wstring user = wide(kCredentialAccount);
     CREDENTIALW credential{};
@@ -63,7 +64,7 @@ Result<KeyStored> storeMarketplaceKey(const QString& key, std::chrono::milliseco
     if (!CredWriteW(&credential, 0)) {
         const DWORD code = GetLastError();
         return Failure{
-            systemError(QStringLiteral("cannot store the key in the Credential Manager"), code)};
+            systemError(QStringLiteral("the Credential Manager did not take the key"), code)};
     }
     return KeyStored{};
 }

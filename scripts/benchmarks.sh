@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks themselves; run-benchmarks.sh gives them their session.
 set -euo pipefail
+# They store and then clear the marketplace key.
+"$(dirname "$0")/require-private-keyring.sh"
 build=$1
 shift
 # The sections to run (startup, language, requests, large, files, cli); all by default.

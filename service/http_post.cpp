@@ -2,7 +2,6 @@
 #include "service/http_post.h"
 
 #include "base/regular_file.h"
-#include "service/blocking_wait.h"
 #include "service/system_proxy.h"
 
 #include <QElapsedTimer>
@@ -427,7 +426,7 @@ std::optional<QString> headerValueProblem(QStringView value) {
 }
 
 RequestWait waitDroppingInput() {
-    return [](QEventLoop& loop, const std::function<void()>&) { waitWithoutInput(loop); };
+    return [](QEventLoop& loop, const std::function<void()>&) { loop.exec(); };
 }
 
 Result<HttpReply> httpPost(const PostRequest& request, const TransportSettings& transport,

@@ -53,7 +53,7 @@ inline constexpr int kMaxRedirects = 30;
 // the request goes to.
 using RequestWait = Wait;
 
-// waitWithoutInput(loop), cancelling never.
+// Runs the loop, cancelling never.
 [[nodiscard]] RequestWait waitDroppingInput();
 
 // Sends `request` and waits for its final reply. After 301, 302 or 303 the

@@ -8,6 +8,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/keyring_guard.h"
+#include "tests/support/plain_wait.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
@@ -79,8 +80,9 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
 
 [[nodiscard]] bool setStoredKey(const QString& key) {
     if (key != kNoEntry)
-        return storeMarketplaceKey(key).ok();
-    return clearStoredKey() && lookupMarketplaceKey().ok() && !lookupMarketplaceKey()->has_value();
+        return storeMarketplaceKey(key, plainWait()).ok();
+    return clearStoredKey() && lookupMarketplaceKey(plainWait()).ok() &&
+           !lookupMarketplaceKey(plainWait())->has_value();
 }
 
 // The program as a translation run starts it: no display at all, and a

@@ -6,9 +6,11 @@
 #include "prefs/credential_store.h"
 
 #include "tests/support/keyring_guard.h"
+#include "tests/support/plain_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,12 +19,14 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using velunio::KeyStored;
 using velunio::Result;
+using velunio::test::plainWait;
 using LookedUp = Result<std::optional<QString>>;
 
 namespace {
@@ -46,11 +50,15 @@ const QStringList kEntryAttributes = {u"service"_s, u"Velunio"_s, u"username"_s,
     return found ? QString() : found.message();
 }
 
-// What a store said: empty when it stored and left nothing behind.
+// What a store said, one line each: empty when it stored and left nothing
+// behind.
 [[nodiscard]] QString errorOf(const Result<KeyStored>& stored) {
     if (!stored)
         return stored.message();
-    return stored->olderEntryKept ? stored->olderEntryKept->message : QString();
+    QStringList said;
+    for (const velunio::Failure& problem : stored->problems)
+        said << problem.message;
+    return said.join(u'\n');
 }
 
 struct ProcessRun {
@@ -138,21 +146,24 @@ void verifyLookup(const LookedUp& found, const QString& key) {
     return QString::fromUtf8(qgetenv(kChildKey));
 }
 
-// Prints how each step went, never the key itself. In the modes "plain" and
-// "quitting" (once the application quits, when event loops end at once): a
-// lookup, a store of the child's key, and a lookup. In "locked lookup" and
-// "locked store": after an entry is made and the keyring locked, that one
-// call, whose unlock prompt nobody answers, with a short time limit; then
-// the entries are counted.
+// Prints how each step went, never the key itself. In the modes "plain",
+// "quitting" (once the application quits, when event loops end at once) and
+// "cancelled first" (after a lookup cancelled before the service's first
+// answer): a lookup, a store of the child's key, and a lookup. In "locked
+// lookup" and "locked store": after an entry is made and the keyring locked,
+// that one call, whose unlock prompt nobody answers, with a short time
+// limit; then the entries are counted.
 int childMain(const QByteArray& mode) {
     QTextStream out(stdout);
-    const auto lookup = [&](std::chrono::milliseconds timeLimit) {
-        const LookedUp found = velunio::lookupMarketplaceKey(timeLimit);
+    const auto lookup = [&](std::chrono::milliseconds timeLimit,
+                            const velunio::Wait& wait = plainWait()) {
+        const LookedUp found = velunio::lookupMarketplaceKey(wait, timeLimit);
         out << kReport << "lookup " << statusName(found) << ": " << errorOf(found) << '\n';
         return found && *found ? **found : QString();
     };
     const auto store = [&](std::chrono::milliseconds timeLimit) {
-        const Result<KeyStored> stored = velunio::storeMarketplaceKey(childKey(), timeLimit);
+        const Result<KeyStored> stored =
+            velunio::storeMarketplaceKey(childKey(), plainWait(), timeLimit);
         out << kReport << "store " << (stored ? "done" : "failed") << ": " << errorOf(stored)
             << '\n';
     };
@@ -178,6 +189,12 @@ int childMain(const QByteArray& mode) {
 
     if (mode == "quitting")
         QCoreApplication::exit(0);
+    if (mode == "cancelled first")
+        lookup(velunio::kCredentialStoreTimeLimit,
+               [](QEventLoop& loop, const std::function<void()>& cancel) {
+                   cancel();
+                   loop.exec();
+               });
     lookup(velunio::kCredentialStoreTimeLimit);
     store(velunio::kCredentialStoreTimeLimit);
     const bool same = lookup(velunio::kCredentialStoreTimeLimit) == childKey();
@@ -214,10 +231,13 @@ class TestCredentialStore : public QObject {
     void entryMadeBySecretToolIsFoundThenReplaced();
     void storeReplacesTheKey();
     void olderEntriesWithMoreAttributesAreRemoved();
+    void cancelledCallEndsAtOnceAndChangesNothing_data();
+    void cancelledCallEndsAtOnceAndChangesNothing();
 
     void failsCleanlyWithoutAnyService_data();
     void failsCleanlyWithoutAnyService();
-    void worksWhileTheApplicationQuits();
+    void worksInAProcessOfItsOwn_data();
+    void worksInAProcessOfItsOwn();
     void givesUpOnALockedKeyringAtTheTimeLimit_data();
     void givesUpOnALockedKeyringAtTheTimeLimit();
 };
@@ -237,7 +257,7 @@ void TestCredentialStore::init() {
 }
 
 void TestCredentialStore::emptyStoreHasNoKey() {
-    const LookedUp found = velunio::lookupMarketplaceKey();
+    const LookedUp found = velunio::lookupMarketplaceKey(plainWait());
     QCOMPARE(statusName(found), u"absent"_s);
 }
 
@@ -251,14 +271,14 @@ void TestCredentialStore::storedKeyIsReadBySecretTool_data() {
 
 void TestCredentialStore::storedKeyIsReadBySecretTool() {
     QFETCH(QString, key);
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(key);
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(key, plainWait());
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
 
     const ProcessRun tool = toolLookup();
     QCOMPARE(tool.exitCode, 0);
     QCOMPARE(tool.out, key.toUtf8());
     verifyOneEntry();
-    verifyLookup(velunio::lookupMarketplaceKey(), key);
+    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), key);
 }
 
 void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced_data() {
@@ -273,20 +293,20 @@ void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced() {
     QFETCH(QByteArray, toolKey);
     QFETCH(QString, ourKey);
     QVERIFY(toolStore(toolKey));
-    verifyLookup(velunio::lookupMarketplaceKey(), QString::fromUtf8(toolKey));
+    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), QString::fromUtf8(toolKey));
 
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(ourKey);
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(ourKey, plainWait());
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, ourKey.toUtf8());
-    verifyLookup(velunio::lookupMarketplaceKey(), ourKey);
+    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), ourKey);
 }
 
 void TestCredentialStore::storeReplacesTheKey() {
     for (const QString& key : {u"first"_s, u"second"_s, u""_s, u"third"_s}) {
-        QVERIFY(velunio::storeMarketplaceKey(key).ok());
+        QVERIFY(velunio::storeMarketplaceKey(key, plainWait()).ok());
         verifyOneEntry();
-        verifyLookup(velunio::lookupMarketplaceKey(), key);
+        verifyLookup(velunio::lookupMarketplaceKey(plainWait()), key);
     }
 }
 
@@ -295,13 +315,50 @@ void TestCredentialStore::olderEntriesWithMoreAttributesAreRemoved() {
     QVERIFY(toolStore("old", {u"application"_s, u"elsewhere"_s}));
     QCOMPARE(entries().count, 2);
     // Entries with more attributes still answer to ours.
-    QCOMPARE(statusName(velunio::lookupMarketplaceKey()), u"found"_s);
+    QCOMPARE(statusName(velunio::lookupMarketplaceKey(plainWait())), u"found"_s);
 
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(u"new"_s);
+    const Result<KeyStored> stored = velunio::storeMarketplaceKey(u"new"_s, plainWait());
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, "new"_ba);
-    verifyLookup(velunio::lookupMarketplaceKey(), u"new"_s);
+    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), u"new"_s);
+}
+
+void TestCredentialStore::cancelledCallEndsAtOnceAndChangesNothing_data() {
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<int>("cancelAt");
+    // The calls, in order: reaching the service, then for a lookup the
+    // lookup itself, for a store opening the keyring before the entry is
+    // made there.
+    QTest::newRow("lookup, before the service answers") << false << 1;
+    QTest::newRow("lookup, once the service has answered") << false << 2;
+    QTest::newRow("store, before the service answers") << true << 1;
+    QTest::newRow("store, before the entry is made") << true << 2;
+}
+
+// The private keyring answers at once, so the wait cancels when it is handed
+// the call given, before it runs the loop, as Escape would in the window.
+// The call fails then, makes no further call, and gives no key or leaves the
+// older entry as it was.
+void TestCredentialStore::cancelledCallEndsAtOnceAndChangesNothing() {
+    QFETCH(bool, store);
+    QFETCH(int, cancelAt);
+    QVERIFY(toolStore("before"));
+    int calls = 0;
+    std::function<void()> kept;
+    const velunio::Wait wait = [&](QEventLoop& loop, const std::function<void()>& cancel) {
+        kept = cancel;
+        if (++calls == cancelAt)
+            cancel();
+        loop.exec();
+    };
+    const QString said = store ? errorOf(velunio::storeMarketplaceKey(u"after"_s, wait))
+                               : errorOf(velunio::lookupMarketplaceKey(wait));
+    QCOMPARE(said, u"cancelled"_s);
+    QCOMPARE(calls, cancelAt);
+    kept(); // once the call is over, cancelling does nothing
+    QCOMPARE(toolLookup().out, "before"_ba);
+    QCOMPARE(entries().count, 1);
 }
 
 void TestCredentialStore::failsCleanlyWithoutAnyService_data() {
@@ -349,11 +406,24 @@ void TestCredentialStore::failsCleanlyWithoutAnyService() {
              QStringList{});
 }
 
-void TestCredentialStore::worksWhileTheApplicationQuits() {
+void TestCredentialStore::worksInAProcessOfItsOwn_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("while the application quits") << "quitting"_ba << QString();
+    // The service's connection, which every call shares, is still opening.
+    QTest::newRow("after a call cancelled before the service answered")
+        << "cancelled first"_ba << u"lookup failed: cancelled\n"_s;
+}
+
+// In a new process, where the service has not answered yet.
+void TestCredentialStore::worksInAProcessOfItsOwn() {
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, before);
     const ProcessRun child =
-        runChild("quitting", u"late key"_s, QProcessEnvironment::systemEnvironment());
+        runChild(mode, u"late key"_s, QProcessEnvironment::systemEnvironment());
     QCOMPARE(child.exitCode, 0);
-    QCOMPARE(reportOf(child), u"lookup absent: \nstore done: \nlookup found: \nsame key yes\n"_s);
+    QCOMPARE(reportOf(child),
+             before + u"lookup absent: \nstore done: \nlookup found: \nsame key yes\n"_s);
     QCOMPARE(toolLookup().out, "late key"_ba);
 }
 
@@ -361,8 +431,8 @@ void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QString>("report");
     QTest::newRow("lookup") << "locked lookup"_ba
-                            << u"lookup failed: cannot read the key from the Secret Service: no "
-                               u"answer within 2 seconds\nentries 1\n"_s;
+                            << u"lookup failed: cannot search the Secret Service: no answer within "
+                               u"2 seconds\nentries 1\n"_s;
     QTest::newRow("store") << "locked store"_ba
                            << u"store failed: cannot unlock the Secret Service's keyring: no "
                               u"answer within 2 seconds\nentries 1\n"_s;

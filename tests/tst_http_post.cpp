@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/http_post.h"
 
-#include "service/blocking_wait.h"
-
 #include "tests/support/failure_of.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_server.h"
@@ -686,7 +684,7 @@ void TestHttpPost::cancelsAtOnce() {
                                  [&kept](QEventLoop& loop, const std::function<void()>& cancel) {
                                      kept = cancel;
                                      QTimer::singleShot(500, &loop, cancel);
-                                     waitWithoutInput(loop);
+                                     loop.exec();
                                  });
     QCOMPARE(failureOf(result), QStringLiteral("cancelled"));
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));

@@ -8,6 +8,7 @@
 #include "prefs/credential_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/keyring_guard.h"
+#include "tests/support/plain_wait.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,6 +29,7 @@
 using namespace velunio;
 using velunio::test::clearStoredKey;
 using velunio::test::failureOf;
+using velunio::test::plainWait;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
 
@@ -68,12 +71,12 @@ class TestPreferences : public QObject {
         QCOMPARE(inStore(), std::nullopt);
     }
     static void putInStore(const QString& key) {
-        const Result<KeyStored> stored = storeMarketplaceKey(key);
+        const Result<KeyStored> stored = storeMarketplaceKey(key, plainWait());
         QVERIFY2(stored.ok(), qPrintable(failureOf(stored)));
     }
     // The stored key; none when the store has none or cannot be asked.
     [[nodiscard]] static std::optional<QString> inStore() {
-        const Result<std::optional<QString>> found = lookupMarketplaceKey();
+        const Result<std::optional<QString>> found = lookupMarketplaceKey(plainWait());
         if (!found)
             qWarning("%s", qPrintable(found.message()));
         return found ? *found : std::nullopt;
@@ -301,6 +304,37 @@ class TestPreferences : public QObject {
         QCOMPARE(window->w.combobox2->currentIndex(), 0);
         QCOMPARE(window->app.state.iInterfaceLang, std::optional<int>(0));
         QVERIFY2(said.contains(filePath()), qPrintable(said));
+    }
+
+    void escapeEndsTheKeyringWait_data() {
+        QTest::addColumn<bool>("initialize");
+        QTest::newRow("Register API key's store") << false;
+        QTest::newRow("Initialize's lookup") << true;
+    }
+    // The private keyring answers at once, so Escape comes as soon as the
+    // handler's first wait runs its loop, before the store has answered.
+    void escapeEndsTheKeyringWait() {
+        QFETCH(bool, initialize);
+        putInStore(QStringLiteral("stored-key"));
+        writeFile("[DEFAULT]\ntargetlanguage = SAR\n");
+        restart();
+        auto& w = window->w;
+        w.comboboxTarget->setCurrentIndex(2);
+        putInStore(QStringLiteral("newer-key"));
+        QTest::keyClicks(w.entry2, QStringLiteral("typed-key"));
+        QTimer::singleShot(0, w.window, [&w] { QTest::keyClick(w.window, Qt::Key_Escape); });
+        StderrCapture stderrCapture;
+        (initialize ? w.button25 : w.button82)->click();
+        const QString said = stderrCapture.take();
+
+        QVERIFY2(said.contains(QStringLiteral("cancelled")), qPrintable(said));
+        QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("newer-key")));
+        // Initialize applies the file, and keeps the key in force; Register
+        // API key wrote the file and keeps the key just taken from the entry.
+        QCOMPARE(window->app.state.sRapidapiKey,
+                 initialize ? QStringLiteral("stored-key") : QStringLiteral("typed-key"));
+        QCOMPARE(w.comboboxTarget->currentIndex(), initialize ? 1 : 2);
+        QCOMPARE(fileBytes().contains("targetlanguage = TAR"), !initialize);
     }
 
     void saveThatCannotWriteChangesNothing() {

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/keyring_guard.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 namespace velunio::test {
 
 bool inPrivateKeyring() {
-    // A desktop's keyring lives in the user's runtime folder, not in one
-    // made under the temporary folder for this run.
-    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    return runtime.startsWith(QDir::tempPath() + u'/') &&
-           QFileInfo::exists(runtime + QStringLiteral("/keyring/control"));
+    QProcess guard;
+    guard.start(QStringLiteral(VELUNIO_SOURCE_DIR "/scripts/require-private-keyring.sh"), {});
+    return guard.waitForFinished(30'000) && guard.exitStatus() == QProcess::NormalExit &&
+           guard.exitCode() == 0;
 }
 
 bool clearStoredKey() {

@@ -6,7 +6,8 @@
 namespace velunio::test {
 
 // Whether this process talks to the throw-away keyring that
-// scripts/run-tests.sh starts in a scratch runtime folder.
+// scripts/run-tests.sh starts in a scratch runtime folder, as
+// scripts/require-private-keyring.sh tells it for the scripts too.
 [[nodiscard]] bool inPrivateKeyring();
 
 // Clears the marketplace key with secret-tool, under the attributes other

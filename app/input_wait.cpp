@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "service/blocking_wait.h"
+#include "app/input_wait.h"
 
 #include <QCoreApplication>
 #include <QEvent>

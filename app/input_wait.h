@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What the front ends' waits drop. Only they decide what the user may do
+// while a core call is pending; the core takes the wait they hand in.
 #pragma once
 
 #include <functional>
