@@ -69,27 +69,29 @@ Subtitles::Part Subtitles::cuePart(const QStringList& lines) {
 
 Result<Subtitles> Subtitles::read(const QString& text) {
     Subtitles subtitles;
+    // The file's first line end tells them all: a file written back reads the
+    // same way, whatever other line ends its lines hold.
+    const qsizetype firstEnd = text.indexOf(u'\n');
     subtitles.lineEnd_ =
-        text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        firstEnd > 0 && text[firstEnd - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QStringList lines = text.split(subtitles.lineEnd_);
     QString kept;
-    const auto keep = [&](const QString& line, bool last) {
-        kept += line;
-        if (!last)
+    const auto keep = [&](qsizetype at) {
+        kept += lines[at];
+        if (at + 1 < lines.size())
             kept += subtitles.lineEnd_;
     };
     for (qsizetype at = 0; at < lines.size();) {
-        const bool last = at + 1 == lines.size();
-        if (isBlank(lines[at]) || last) {
-            keep(lines[at++], last);
+        if (isBlank(lines[at]) || at + 1 == lines.size()) {
+            keep(at++);
             continue;
         }
         // A cue: its number, its timecode, then its text up to a blank line.
         if (!isTimecode(lines[at + 1]))
             return Failure{QStringLiteral("line %1: a cue's number is not followed by its timecode")
                                .arg(at + 2)};
-        keep(lines[at], false);
-        keep(lines[at + 1], false);
+        keep(at);
+        keep(at + 1);
         at += 2;
         QStringList cue;
         while (at < lines.size() && !isBlank(lines[at]))

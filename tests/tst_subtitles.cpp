@@ -54,6 +54,12 @@ class TestSubtitles : public QObject {
             << QStringList{u"Fin"_s, u"Vraiment"_s} << QStringList{u"Fine"_s, u"Daveru"_s}
             << u"\n1\n00:00:01,000 --> 00:00:02,000\nFine\n\n\n"
                "2\n00:00:03,000 --> 00:00:04,000\nDaveru"_s;
+        QTest::newRow("a timecode at the very end")
+            << u"1\n00:00:01,000 --> 00:00:02,000"_s << QStringList{} << QStringList{}
+            << u"1\n00:00:01,000 --> 00:00:02,000"_s;
+        QTest::newRow("the first line end tells them all")
+            << u"1\n00:00:01,000 --> 00:00:02,000\r\nOui\n"_s << QStringList{u"Oui"_s}
+            << QStringList{u"Iè"_s} << u"1\n00:00:01,000 --> 00:00:02,000\r\nIè\n"_s;
         QTest::newRow("a cue with no text")
             << u"1\n00:00:01,000 --> 00:00:02,000\n\n"_s << QStringList{} << QStringList{}
             << u"1\n00:00:01,000 --> 00:00:02,000\n\n"_s;
