@@ -21,18 +21,12 @@ SystemProxyAnswers::SystemProxyAnswers(Ask ask, Clock::duration keep)
 QNetworkProxy SystemProxyAnswers::forUrl(const QUrl& url) {
     const QUrl key = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
     const Clock::time_point now = Clock::now();
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = answers_.find(key);
-        if (found != answers_.end() && now - found->second.asked < keep_)
-            return found->second.proxy;
-    }
-    // Asked without the lock: the query may take a while, and two threads
-    // asking at once each get a sound answer.
+    const auto found = answers_.find(key);
+    if (found != answers_.end() && now - found->second.asked < keep_)
+        return found->second.proxy;
     const QList<QNetworkProxy> proxies = ask_(url);
     const QNetworkProxy proxy =
         proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
-    const std::lock_guard lock(mutex_);
     if (answers_.size() >= kMostAnswers && !answers_.contains(key))
         answers_.clear();
     answers_.insert_or_assign(key, Answer{proxy, now});

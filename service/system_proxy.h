@@ -10,7 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace velunio {
 
@@ -39,7 +38,6 @@ class SystemProxyAnswers {
 
     const Ask ask_;
     const Clock::duration keep_;
-    std::mutex mutex_;
     std::map<QUrl, Answer> answers_;
 };
 

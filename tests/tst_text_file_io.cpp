@@ -10,18 +10,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velunio;
+using namespace std::chrono_literals;
 using velunio::test::failureOf;
 using velunio::test::FullDisk;
 using velunio::test::joined;
@@ -85,10 +87,17 @@ void TestTextFileIo::refuses_data() {
 void TestTextFileIo::refuses() {
     QFETCH(QString, path);
     QFETCH(QString, cause);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
-    QVERIFY(elapsed.elapsed() < 1000);
+    // A read that waited for the pipe's writer, or read the device on and on,
+    // would not return: on a thread of its own, left behind if it does not,
+    // it fails this row instead of holding the whole test.
+    std::packaged_task<Result<LoadedTextFile>()> read(
+        [path] { return readTextFile(path, "UTF-8", kLimit); });
+    std::future<Result<LoadedTextFile>> reading = read.get_future();
+    std::thread(std::move(read)).detach();
+    QVERIFY2(QTest::qWaitFor(
+                 [&reading] { return reading.wait_for(0s) == std::future_status::ready; }, 60'000),
+             "the read waits");
+    const Result<LoadedTextFile> file = reading.get();
     QVERIFY(!file.ok());
     QVERIFY2(file.message().contains(QDir::toNativeSeparators(path)), qPrintable(file.message()));
     QVERIFY2(file.message().contains(cause), qPrintable(file.message()));

@@ -6,18 +6,48 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace velunio;
+
+namespace {
+
+// Generous: the whole test run may be loading the machine.
+constexpr int kWestonStartLimitMs = 30'000;
+
+// Whether a compositor takes connections on the socket at `path`. Weston
+// makes the socket's file before it listens on it, so the file alone does not
+// tell that it is ready.
+bool acceptsConnections(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool accepted =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+} // namespace
 
 class TestWayland : public QObject {
     Q_OBJECT
@@ -55,12 +85,16 @@ int main(int argc, char** argv) {
                  {QStringLiteral("--backend=headless-backend.so"),
                   QStringLiteral("--socket=") + socket, QStringLiteral("--idle-time=0"),
                   QStringLiteral("--no-config")});
-    const QString socketPath = runtime.filePath(socket);
-    for (int i = 0; i < 100 && !QFileInfo::exists(socketPath); ++i)
-        QThread::msleep(50);
-    if (!QFileInfo::exists(socketPath)) {
-        std::fprintf(stderr, "weston did not start\n");
-        return 1;
+    const QByteArray socketPath = QFile::encodeName(runtime.filePath(socket));
+    const QDeadlineTimer deadline(kWestonStartLimitMs);
+    while (!acceptsConnections(socketPath)) {
+        // Between looks, a wait that Weston's end cuts short: it ends only
+        // when it cannot start.
+        (void)weston.waitForFinished(50);
+        if (weston.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            std::fprintf(stderr, "weston did not start\n");
+            return 1;
+        }
     }
     qputenv("WAYLAND_DISPLAY", socket.toUtf8());
     qputenv("QT_QPA_PLATFORM", "wayland");

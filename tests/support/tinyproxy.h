@@ -23,6 +23,10 @@ class Tinyproxy {
     [[nodiscard]] int connectCount(const QString& hostAndPort) const;
 
   private:
+    enum class Outcome { Listening, PortTaken, Failed };
+
+    [[nodiscard]] Outcome startOn(quint16 port);
+    [[nodiscard]] QString logPath() const;
     [[nodiscard]] QString log() const;
 
     QTemporaryDir dir_;
