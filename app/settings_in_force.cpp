@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/settings_in_force.h"
+
+#include "app/diagnostics.h"
+
+#include <QCoreApplication>
+
+#include <set>
+
+namespace velunio {
+
+ServiceSettings settingsInForce() {
+    // Each variable is read at each use: a copy of the whole environment
+    // would cost more than the rest together.
+    ServiceSettings settings =
+        resolveServiceSettings([](const char* name) { return qEnvironmentVariable(name); },
+                               QCoreApplication::applicationDirPath());
+    // The settings are read for every request: a bad variable would otherwise
+    // be said as often.
+    static std::set<QString> said;
+    for (const Failure& problem : settings.problems)
+        if (said.insert(problem.message).second)
+            printDiagnostic(problem);
+    return settings;
+}
+
+} // namespace velunio
