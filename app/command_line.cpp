@@ -4,6 +4,7 @@
 #include "app/diagnostics.h"
 #include "app/exit_status.h"
 #include "service/settings_table.h"
+#include "velunio_version.h"
 
 #include <cstdio>
 #include <span>

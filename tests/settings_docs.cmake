@@ -58,7 +58,7 @@ compare(README.md "${names}")
 
 # The manual page: in ENVIRONMENT, up to its first subsection, entries
 # ".TP / .B NAME / ... Default: value" with the value perhaps on an .IR line.
-file(READ ${SOURCE}/data/tk-translate.1 man)
+file(READ ${SOURCE}/data/tk-translate.1.in man)
 flatten(man)
 string(REPLACE "\\-" "-" man "${man}")
 string(REGEX REPLACE "^.*\n\\.SH ENVIRONMENT\n" "" environment "${man}")
@@ -76,7 +76,7 @@ foreach(entry IN LISTS entries)
     endif()
   endif()
 endforeach()
-compare(data/tk-translate.1 "${names}")
+compare(data/tk-translate.1.in "${names}")
 
 list(LENGTH table_names count)
 if(problems)
