@@ -10,13 +10,12 @@
 namespace velunio {
 
 ServiceSettings settingsInForce() {
-    // Each variable is read at each use: a copy of the whole environment
-    // would cost more than the rest together.
+    // Read variable by variable at each request and each Load to source: a
+    // copy of the whole environment would cost more than the rest together.
     ServiceSettings settings =
         resolveServiceSettings([](const char* name) { return qEnvironmentVariable(name); },
                                QCoreApplication::applicationDirPath());
-    // The settings are read for every request: a bad variable would otherwise
-    // be said as often.
+    // Read so often, a bad variable is said the first time only.
     static std::set<QString> said;
     for (const Failure& problem : settings.problems)
         if (said.insert(problem.message).second)

@@ -49,7 +49,8 @@ ServiceSettings builtInServiceSettings() {
     for (const Setting& setting : settingsTable())
         std::visit(Overloaded{
                        [&](QString ServiceSettings::*text) {
-                           settings.*text = QString::fromStdString(builtInText(setting));
+                           settings.*text =
+                               QString::fromUtf8(std::get<std::string_view>(setting.builtIn));
                        },
                        [&]<typename Number>(Number ServiceSettings::*number) {
                            settings.*number = Number(std::get<qint64>(setting.builtIn));
