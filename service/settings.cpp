@@ -9,6 +9,8 @@ namespace velunio {
 namespace {
 
 template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <typename... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 [[nodiscard]] QLatin1StringView unitOf(const Setting& setting) {
     return setting.type == SettingType::Seconds ? QLatin1StringView("seconds")
