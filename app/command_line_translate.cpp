@@ -6,6 +6,7 @@
 #include "app/input_names.h"
 #include "app/input_wait.h"
 #include "app/platform.h"
+#include "app/settings_in_force.h"
 #include "prefs/credential_store.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"

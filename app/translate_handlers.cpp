@@ -4,6 +4,7 @@
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
 #include "app/request_wait.h"
+#include "app/settings_in_force.h"
 #include "app/text_area.h"
 #include "service/http_post.h"
 #include "service/reply_decoding.h"

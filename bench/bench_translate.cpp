@@ -14,8 +14,8 @@
 //
 // REPLY holds the bytes the server answers, which the translation area must
 // show afterwards. Prints its figures as one line of JSON.
-#include "app/diagnostics.h"
 #include "app/request_wait.h"
+#include "app/settings_in_force.h"
 #include "app/text_area.h"
 #include "app/translate_handlers.h"
 #include "bench_support.h"

@@ -175,7 +175,7 @@ void TestCommandLineOptions::help() {
 // Each option of --help has its entry among the manual page's options, with
 // its value's name when it takes one.
 void TestCommandLineOptions::manualPageDocumentsEveryOption() {
-    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1"));
+    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1.in"));
     QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(page.readAll());
     const QString options =

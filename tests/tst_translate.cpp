@@ -5,6 +5,7 @@
 
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/setting_variables.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x11_window.h"
@@ -33,10 +34,6 @@ using namespace velunio::test;
 namespace {
 
 const QString kKey = QStringLiteral("SECRET-KEY-4711");
-const char* const kServiceVariables[] = {"VELUNIO_API_URL",        "VELUNIO_API_CLIENT_KEY",
-                                         "VELUNIO_RAPIDAPI_URL",   "VELUNIO_RAPIDAPI_CLIENT_KEY",
-                                         "VELUNIO_CA_BUNDLE",      "VELUNIO_TIMEOUT_SECONDS",
-                                         "VELUNIO_MAX_REPLY_BYTES"};
 
 void pointServiceAt(const ScriptedServer& server) {
     qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
@@ -105,8 +102,7 @@ void TestTranslate::initTestCase() {
 }
 
 void TestTranslate::cleanup() {
-    for (const char* name : kServiceVariables)
-        qunsetenv(name);
+    clearSettingVariables();
 }
 
 void TestTranslate::marketplaceRoute() {
