@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             value[i] = QChar(char16_t(std::uint8_t(rest[2 * i]) |
                                       std::uint8_t(rest[2 * i + 1]) << 8));
     }
-    const std::optional<QString> problem = headerValueProblem(value);
-    FUZZ_CHECK(problem.has_value() == !allowed(value));
-    FUZZ_CHECK(!problem || !problem->isEmpty());
+    const Status usable = checkHeaderValue(value);
+    FUZZ_CHECK(usable.ok() == allowed(value));
+    FUZZ_CHECK(usable.ok() || !usable.message().isEmpty());
     return 0;
 }

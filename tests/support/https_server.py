@@ -15,7 +15,10 @@ requests in turn. A route holds, all optional:
   raw (base64: these bytes, sent as they are, are the whole response),
   drip (seconds: the body goes one byte at a time, this long apart),
   bomb (a number of bytes: the body is that many zero bytes, gzip-coded and
-  streamed until the connection closes, a thousandth of it on the wire).
+  streamed until the connection closes, a thousandth of it on the wire),
+  gather (a number: no answer until the server has received that many
+  requests in all, on any path; after a minute without, the connection is
+  closed unanswered, so that an answer proves the requests came side by side).
 "{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
@@ -146,6 +149,8 @@ class Server:
         self.counts = {}  # requests received by path
         self.record = open(args.record, "a")
         self.lock = threading.Lock()
+        self.arrived = threading.Condition(self.lock)
+        self.total = 0  # requests received on every path
         self.context = None
         self.port = 0
         if args.mode != "plain":
@@ -184,6 +189,8 @@ class Server:
             with self.lock:
                 self.counts[path] = self.counts.get(path, 0) + 1
                 turn = self.counts[path]
+                self.total += 1
+                self.arrived.notify_all()
             route = self.script.get(f"{path}#{turn}", self.script.get(path))
             if route is None:
                 route = {"status": 404}
@@ -193,6 +200,10 @@ class Server:
                 while conn.recv(65536):
                     pass
                 return
+            if route.get("gather"):
+                with self.arrived:
+                    if not self.arrived.wait_for(lambda: self.total >= route["gather"], 60):
+                        return
             time.sleep(route.get("delay", 0))
             respond(conn, route, self.port)
         except (BrokenPipeError, ConnectionResetError):

@@ -29,6 +29,10 @@ struct ScriptedReply {
     QByteArray raw;         // when not empty, the whole response as sent, framing and all
     double dripSeconds = 0; // when above 0, the body goes one byte at a time, this far apart
     qint64 bombBytes = 0;   // when above 0, the body: this many zero bytes, gzip-coded
+    // When above 0, no answer until the server has received this many
+    // requests in all, on any path: an answer proves that they were in
+    // flight at once. Without them, no answer at all.
+    int gather = 0;
 };
 
 // A reply with `status` and `body`, with `contentType` unless it is empty.
