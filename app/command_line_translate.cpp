@@ -124,12 +124,12 @@ class TranslationRun {
             return kNoTranslation;
         }
         const LoadedTextFile& file = *loaded;
-        const Result<TranslationReply> reply = translateAndWait(
-            {.route = options_.route,
-             .targetIndex = defaults_.targetIndex,
-             .sourceText = piecesOf([&file] { return file.pieces(); }),
-             .marketplaceKey = defaults_.key},
-            settings_, interruption_.wait());
+        const Result<TranslationReply> reply =
+            translateAndWait({.route = options_.route,
+                              .targetIndex = defaults_.targetIndex,
+                              .sourceText = piecesOf([&file] { return file.pieces(); }),
+                              .marketplaceKey = defaults_.key},
+                             settings_, interruption_.wait());
         if (interruption_.happened())
             return kInterrupted;
         if (!reply) {
@@ -140,8 +140,7 @@ class TranslationRun {
             report(input, errorLine(reply->status));
             return kServiceRefused;
         }
-        const PieceSource text =
-            piecesOf([&reply] { return reply->text(); });
+        const PieceSource text = piecesOf([&reply] { return reply->text(); });
         return write(input, text);
     }
 

@@ -20,12 +20,12 @@ namespace {
 
 void translate(App& app, Route route) {
     const Widgets& w = app.w;
-    const Result<TranslationReply> reply = translateAndWait(
-        {.route = route,
-         .targetIndex = w.comboboxTarget->currentIndex(),
-         .sourceText = [&w](const auto& take) { forEachAreaPiece(w.input, take); },
-         .marketplaceKey = app.state.sRapidapiKey},
-        settingsInForce(), requestWait(app));
+    const Result<TranslationReply> reply =
+        translateAndWait({.route = route,
+                          .targetIndex = w.comboboxTarget->currentIndex(),
+                          .sourceText = [&w](const auto& take) { forEachAreaPiece(w.input, take); },
+                          .marketplaceKey = app.state.sRapidapiKey},
+                         settingsInForce(), requestWait(app));
     if (!reply) {
         printDiagnostic(reply.message());
         return;

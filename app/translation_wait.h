@@ -12,8 +12,7 @@ namespace velunio {
 // Sends `job` and waits for its outcome through `wait`, which may cancel
 // it. A failure's message is the line the front ends report:
 // "translation request failed: " and why.
-[[nodiscard]] Result<TranslationReply> translateAndWait(const TranslationJob& job,
-                                                        const ServiceSettings& settings,
-                                                        const Wait& wait);
+[[nodiscard]] Result<TranslationReply>
+translateAndWait(const TranslationJob& job, const ServiceSettings& settings, const Wait& wait);
 
 } // namespace velunio

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         value.resize(restSize / 2);
         for (qsizetype i = 0; i < value.size(); ++i)
-            value[i] = QChar(char16_t(std::uint8_t(rest[2 * i]) |
-                                      std::uint8_t(rest[2 * i + 1]) << 8));
+            value[i] =
+                QChar(char16_t(std::uint8_t(rest[2 * i]) | std::uint8_t(rest[2 * i + 1]) << 8));
     }
     const Status usable = checkHeaderValue(value);
     FUZZ_CHECK(usable.ok() == allowed(value));

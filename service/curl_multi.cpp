@@ -109,8 +109,8 @@ void CurlMulti::want(QSocketNotifier*& notifier, curl_socket_t socket, bool read
     }
     if (!wanted)
         return;
-    notifier = new QSocketNotifier(socket, read ? QSocketNotifier::Read : QSocketNotifier::Write,
-                                   this);
+    notifier =
+        new QSocketNotifier(socket, read ? QSocketNotifier::Read : QSocketNotifier::Write, this);
     const int events = read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
     connect(notifier, &QSocketNotifier::activated, this, [this, socket, events] {
         // Bytes came in, or there is room to send more.

@@ -40,10 +40,9 @@ void useSystemProxy(CURL* easy, const QUrl& url) {
     if (proxy.type() == QNetworkProxy::HttpProxy)
         address.setScheme(QStringLiteral("http"));
     else if (proxy.type() == QNetworkProxy::Socks5Proxy)
-        address.setScheme(
-            proxy.capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)
-                ? QStringLiteral("socks5h")
-                : QStringLiteral("socks5"));
+        address.setScheme(proxy.capabilities().testFlag(QNetworkProxy::HostNameLookupCapability)
+                              ? QStringLiteral("socks5h")
+                              : QStringLiteral("socks5"));
     else
         return;
     address.setHost(proxy.hostName());

@@ -48,16 +48,17 @@ class Hop {
   public:
     struct Target {
         QUrl url;
-        bool post = true; // the form; else a GET without it
+        bool post = true;     // the form; else a GET without it
         bool toOrigin = true; // whether the origin header goes
     };
 
     // `systemProxies`: whether the system's settings name the proxy, for want
     // of a variable that libcurl reads itself. Fails on an address that is
     // neither http nor https, and when memory runs out.
-    [[nodiscard]] static Result<std::unique_ptr<Hop>>
-    make(const PostRequest& request, const Target& target, const TransportSettings& transport,
-         bool systemProxies);
+    [[nodiscard]] static Result<std::unique_ptr<Hop>> make(const PostRequest& request,
+                                                           const Target& target,
+                                                           const TransportSettings& transport,
+                                                           bool systemProxies);
 
     [[nodiscard]] CURL* easy() const { return easy_.get(); }
     [[nodiscard]] const QUrl& url() const { return url_; }

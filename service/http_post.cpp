@@ -29,7 +29,8 @@ struct Origin {
 // Whether a variable through which libcurl finds a proxy by itself is set.
 // libcurl ignores HTTP_PROXY in upper case, and so does this.
 [[nodiscard]] bool proxyVariableSet() {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         if (!qEnvironmentVariableIsEmpty(name))
             return true;
     }
@@ -60,14 +61,16 @@ class PostTransfer final : public QObject, public CurlClient {
 
     void begin() {
         if (request_.originHeaderValue) {
-            const Status usable = checkHeaderValue(QString::fromLatin1(*request_.originHeaderValue));
+            const Status usable =
+                checkHeaderValue(QString::fromLatin1(*request_.originHeaderValue));
             if (!usable)
-                return finishLater(failureAt(request_.url, QString::fromLatin1(request_.originHeaderName) +
-                                                               QStringLiteral(" not sent: its value ") +
-                                                               usable.message()));
+                return finishLater(failureAt(
+                    request_.url, QString::fromLatin1(request_.originHeaderName) +
+                                      QStringLiteral(" not sent: its value ") + usable.message()));
         }
         if (!multi_)
-            return finishLater(failureAt(request_.url, QStringLiteral("libcurl could not be set up")));
+            return finishLater(
+                failureAt(request_.url, QStringLiteral("libcurl could not be set up")));
         if (const Status readable = bundleReadable(transport_.caBundle); !readable)
             return finishLater(failureAt(request_.url, readable.message()));
         startHop({request_.url, true});
@@ -116,8 +119,9 @@ class PostTransfer final : public QObject, public CurlClient {
         const qint64 quiet = sinceActivity_.elapsed();
         if (quiet < idleMs_)
             return idleTimer_.start(int(idleMs_ - quiet));
-        finish(failureAt(hop_->url(), QStringLiteral("no data moved for %1 seconds")
-                                          .arg(transport_.timeoutSeconds)));
+        finish(failureAt(
+            hop_->url(),
+            QStringLiteral("no data moved for %1 seconds").arg(transport_.timeoutSeconds)));
     }
 
     void takeOffMulti() {
@@ -129,7 +133,8 @@ class PostTransfer final : public QObject, public CurlClient {
     // From the event loop, so that the caller never hears before startPost()
     // has returned.
     void finishLater(const Failure& failure) {
-        QMetaObject::invokeMethod(this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
     }
 
     void finish(Result<HttpReply> outcome) {

@@ -28,7 +28,6 @@ struct Redirect {
 // the 31st redirect in a row, on an invalid address and on one from https
 // to http.
 [[nodiscard]] Result<std::optional<Redirect>> redirectAfter(const QUrl& url, bool post, int status,
-                                                            QByteArrayView location,
-                                                            int followed);
+                                                            QByteArrayView location, int followed);
 
 } // namespace velunio

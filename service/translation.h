@@ -60,8 +60,7 @@ class PendingTranslation {
 // or why there is none, once, from the event loop, never before this
 // returns. A marketplace key that cannot go as a header sends nothing and
 // fails without quoting the key.
-[[nodiscard]] PendingTranslation startTranslation(const TranslationJob& job,
-                                                  const ServiceSettings& settings,
-                                                  TranslationDone done);
+[[nodiscard]] PendingTranslation
+startTranslation(const TranslationJob& job, const ServiceSettings& settings, TranslationDone done);
 
 } // namespace velunio

@@ -8,14 +8,10 @@
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -317,19 +313,17 @@ void TestHttpPost::undoesContentCoding() {
 void TestHttpPost::sendsRequestAtOnce() {
     // A server that sends no session tickets sends nothing after the
     // handshake, so it acknowledges late: a request written in pieces would
-    // wait some 40 ms for that.
+    // wait some 40 ms for that. Written at once, it comes in one TLS record.
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "ok")}}, ServerMode::Tls13Quiet));
     for (int i = 0; i < 5; ++i)
         QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
-    QList<double> waits;
-    for (const RecordedRequest& request : server.requests()) {
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 5);
+    for (const RecordedRequest& request : requests) {
         QCOMPARE(request.body, kForm);
-        waits.append(request.secondsAfterHandshake);
+        QCOMPARE(request.reads, 1);
     }
-    QCOMPARE(waits.size(), 5);
-    std::sort(waits.begin(), waits.end());
-    QVERIFY2(waits[2] < 0.015, qPrintable(QStringLiteral("median wait %1 s").arg(waits[2])));
 }
 
 void TestHttpPost::failsOnBadReply_data() {
@@ -553,7 +547,7 @@ void TestHttpPost::trustsOnlyTheBundle() {
     QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
     const QString failed = failureOf(
         posted(formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
-                                        .timeoutSeconds = 60}));
+                                      .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QCOMPARE(server.requests().size(), 1);
 }
@@ -581,7 +575,7 @@ void TestHttpPost::ignoresSystemRoots() {
 
     const QString failed = failureOf(
         posted(formTo(server.url()),
-                 {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"), .timeoutSeconds = 60}));
+               {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"), .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
@@ -746,15 +740,15 @@ void TestHttpPost::translationsRunSideBySide() {
         const qsizetype at = pending.size();
         outcomes.append(Failure{QStringLiteral("no outcome")});
         answers.append(0);
-        pending.append(startTranslation(
-            {.route = route,
-             .targetIndex = int(at % 3),
-             .sourceText = [](const auto& take) { take(u"Bonjour"); },
-             .marketplaceKey = QStringLiteral("user-key")},
-            settings, [&outcomes, &answers, at](Result<TranslationReply> got) {
-                outcomes[at] = std::move(got);
-                ++answers[at];
-            }));
+        pending.append(startTranslation({.route = route,
+                                         .targetIndex = int(at % 3),
+                                         .sourceText = [](const auto& take) { take(u"Bonjour"); },
+                                         .marketplaceKey = QStringLiteral("user-key")},
+                                        settings,
+                                        [&outcomes, &answers, at](Result<TranslationReply> got) {
+                                            outcomes[at] = std::move(got);
+                                            ++answers[at];
+                                        }));
     };
     start(Route::Direct);
     start(Route::Marketplace);

@@ -148,7 +148,8 @@ void TestTranslate::marketplaceRoute() {
     const RecordedRequest& sent = requests.first();
     QCOMPARE(sent.method, QByteArray("POST"));
     QCOMPARE(sent.target, QByteArray("/"));
-    QCOMPARE(sent.body, "s=%C3%A0+mot%0A&sSource=FRE&sTarget=SAR&sApikey=" + marketplaceClientKey());
+    QCOMPARE(sent.body,
+             "s=%C3%A0+mot%0A&sSource=FRE&sTarget=SAR&sApikey=" + marketplaceClientKey());
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(sent.header("X-Rapidapi-Key"), kKey.toLatin1());
 }

@@ -24,9 +24,9 @@ Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
 The exact bytes of each request (request line, headers and body) are
-appended to the record file as one JSON line {"raw": base64, "wait": s},
-where "wait" is the time from the end of the TLS handshake (or from the
-connection, in plain mode) to the last byte of the request.
+appended to the record file as one JSON line {"raw": base64, "reads": n},
+where "reads" counts the reads that took the request in: in the TLS modes,
+one for each TLS record.
 
 Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
 which OpenSSL 3 serves only at security level 0), "tls13-quiet" (TLS 1.3
@@ -50,9 +50,13 @@ MAX_HEAD = 1 << 20
 
 
 def read_request(conn):
+    """The request's bytes, and the reads that took them in; None when the
+    connection ends first."""
     data = b""
+    reads = 0
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
+        reads += 1
         if not chunk:
             return None
         data += chunk
@@ -67,10 +71,11 @@ def read_request(conn):
     body = rest
     while len(body) < length:
         chunk = conn.recv(min(1 << 20, length - len(body)))
+        reads += 1
         if not chunk:
             return None
         body += chunk
-    return head + b"\r\n\r\n" + body
+    return head + b"\r\n\r\n" + body, reads
 
 
 def compress(body, coding):
@@ -175,14 +180,13 @@ class Server:
         try:
             if self.context:
                 conn = self.context.wrap_socket(conn, server_side=True)
-            start = time.monotonic()
-            raw = read_request(conn)
-            if raw is None:
+            request = read_request(conn)
+            if request is None:
                 return
-            wait = time.monotonic() - start
+            raw, reads = request
             with self.lock:
                 self.record.write(json.dumps({"raw": base64.b64encode(raw).decode(),
-                                              "wait": wait}) + "\n")
+                                              "reads": reads}) + "\n")
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]

@@ -125,7 +125,7 @@ QList<RecordedRequest> ScriptedServer::requests() const {
         RecordedRequest request;
         const QJsonObject recorded = QJsonDocument::fromJson(line).object();
         request.raw = QByteArray::fromBase64(recorded.value("raw").toString().toLatin1());
-        request.secondsAfterHandshake = recorded.value("wait").toDouble();
+        request.reads = recorded.value("reads").toInt();
         const qsizetype headEnd = request.raw.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = request.raw.first(headEnd).split('\n');
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');

@@ -48,9 +48,8 @@ struct RecordedRequest {
     QByteArray target;
     HeaderList headers; // in the order received
     QByteArray body;
-    // From the end of the TLS handshake (or from the connection, in plain
-    // mode) to the last byte of the request.
-    double secondsAfterHandshake = 0;
+    // The reads that took the request in: with TLS, its TLS records.
+    int reads = 0;
     // The value of the first header named `name`, letter case aside.
     [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
 };
