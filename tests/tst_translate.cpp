@@ -199,15 +199,13 @@ void TestTranslate::showsReply_data() {
     QTest::newRow("500") << answer(500, "Internal error")
                          << QStringLiteral(
                                 "Error: API POST request unsuccessful, status code: 500");
-    QTest::newRow("201") << answer(201, "Bonghjornu")
-                         << QStringLiteral(
-                                "Error: API POST request unsuccessful, status code: 201");
-    QTest::newRow("204") << answer(204, "")
-                         << QStringLiteral(
-                                "Error: API POST request unsuccessful, status code: 204");
-    QTest::newRow("302 without Location")
-        << answer(302, "Bonghjornu")
-        << QStringLiteral("Error: API POST request unsuccessful, status code: 302");
+    // Success to HTTP, and a 3xx with nowhere to go, are still not a translation.
+    for (const auto& [status, name] :
+         {std::pair(201, "201"), std::pair(204, "204"), std::pair(302, "302 without Location")})
+        QTest::newRow(name) << answer(status, status == 204 ? "" : "Bonghjornu")
+                            << QStringLiteral("Error: API POST request unsuccessful, "
+                                              "status code: %1")
+                                   .arg(status);
     ScriptedReply latin =
         answer(200, QStringLiteral("U core hà e so raggioni").toLatin1(), "text/plain");
     latin.coding = "gzip";
