@@ -28,8 +28,9 @@ struct PendingTranslation::State {
 void PendingTranslation::cancel() {
     if (!state_ || state_->over)
         return;
-    // A request on its way answers through its own cancel; one that could
-    // not be built waits for the event loop to say so.
+    // A request on its way answers through its own cancel; a job whose
+    // request could not be built answers here, its failure still waiting
+    // for the event loop.
     state_->post.cancel();
     state_->finish(Failure{QStringLiteral("cancelled")});
 }
