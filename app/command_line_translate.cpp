@@ -7,11 +7,8 @@
 #include "app/input_wait.h"
 #include "app/platform.h"
 #include "app/settings_in_force.h"
+#include "app/translation_wait.h"
 #include "prefs/credential_store.h"
-#include "service/http_post.h"
-#include "service/reply_decoding.h"
-#include "service/settings.h"
-#include "service/translation_request.h"
 #include "text/text_file_io.h"
 
 #include <QDir>
@@ -32,7 +29,7 @@ namespace {
 class Interruption : public platform::InterruptSignal {
   public:
     // waitWithoutInput(), but ended by Ctrl+C.
-    [[nodiscard]] RequestWait wait() {
+    [[nodiscard]] Wait wait() {
         return [this](QEventLoop& loop, const std::function<void()>& cancel) {
             std::optional<QSocketNotifier> notifier;
             if (fd() >= 0) {
@@ -127,27 +124,23 @@ class TranslationRun {
             return kNoTranslation;
         }
         const LoadedTextFile& file = *loaded;
-        const Result<PostRequest> request =
-            translationRequest(options_.route, piecesOf([&file] { return file.pieces(); }),
-                               defaults_.targetIndex, defaults_.key, settings_);
-        if (!request) {
-            report(input, QStringLiteral("cannot send the request: ") + request.message());
-            return kNoTranslation;
-        }
-        const Result<HttpReply> reply =
-            httpPost(*request, transportFor(settings_), interruption_.wait());
+        const Result<TranslationReply> reply =
+            translateAndWait({.route = options_.route,
+                              .targetIndex = defaults_.targetIndex,
+                              .sourceText = piecesOf([&file] { return file.pieces(); }),
+                              .marketplaceKey = defaults_.key},
+                             settings_, interruption_.wait());
         if (interruption_.happened())
             return kInterrupted;
         if (!reply) {
-            report(input, QStringLiteral("translation request failed: ") + reply.message());
+            report(input, reply.message());
             return kNoTranslation;
         }
-        if (reply->status != 200) {
+        if (!reply->translated()) {
             report(input, errorLine(reply->status));
             return kServiceRefused;
         }
-        const PieceSource text =
-            piecesOf([&reply] { return replyText(reply->contentType, reply->body); });
+        const PieceSource text = piecesOf([&reply] { return reply->text(); });
         return write(input, text);
     }
 

@@ -15,15 +15,18 @@ requests in turn. A route holds, all optional:
   raw (base64: these bytes, sent as they are, are the whole response),
   drip (seconds: the body goes one byte at a time, this long apart),
   bomb (a number of bytes: the body is that many zero bytes, gzip-coded and
-  streamed until the connection closes, a thousandth of it on the wire).
+  streamed until the connection closes, a thousandth of it on the wire),
+  gather (a number: no answer until the server has received that many
+  requests in all, on any path; after a minute without, the connection is
+  closed unanswered, so that an answer proves the requests came side by side).
 "{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
 The exact bytes of each request (request line, headers and body) are
-appended to the record file as one JSON line {"raw": base64, "wait": s},
-where "wait" is the time from the end of the TLS handshake (or from the
-connection, in plain mode) to the last byte of the request.
+appended to the record file as one JSON line {"raw": base64, "reads": n},
+where "reads" counts the reads that took the request in: in the TLS modes,
+one for each TLS record.
 
 Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
 which OpenSSL 3 serves only at security level 0), "tls13-quiet" (TLS 1.3
@@ -47,9 +50,13 @@ MAX_HEAD = 1 << 20
 
 
 def read_request(conn):
+    """The request's bytes, and the reads that took them in; None when the
+    connection ends first."""
     data = b""
+    reads = 0
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
+        reads += 1
         if not chunk:
             return None
         data += chunk
@@ -64,10 +71,11 @@ def read_request(conn):
     body = rest
     while len(body) < length:
         chunk = conn.recv(min(1 << 20, length - len(body)))
+        reads += 1
         if not chunk:
             return None
         body += chunk
-    return head + b"\r\n\r\n" + body
+    return head + b"\r\n\r\n" + body, reads
 
 
 def compress(body, coding):
@@ -146,6 +154,8 @@ class Server:
         self.counts = {}  # requests received by path
         self.record = open(args.record, "a")
         self.lock = threading.Lock()
+        self.arrived = threading.Condition(self.lock)
+        self.total = 0  # requests received on every path
         self.context = None
         self.port = 0
         if args.mode != "plain":
@@ -170,20 +180,21 @@ class Server:
         try:
             if self.context:
                 conn = self.context.wrap_socket(conn, server_side=True)
-            start = time.monotonic()
-            raw = read_request(conn)
-            if raw is None:
+            request = read_request(conn)
+            if request is None:
                 return
-            wait = time.monotonic() - start
+            raw, reads = request
             with self.lock:
                 self.record.write(json.dumps({"raw": base64.b64encode(raw).decode(),
-                                              "wait": wait}) + "\n")
+                                              "reads": reads}) + "\n")
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]
             with self.lock:
                 self.counts[path] = self.counts.get(path, 0) + 1
                 turn = self.counts[path]
+                self.total += 1
+                self.arrived.notify_all()
             route = self.script.get(f"{path}#{turn}", self.script.get(path))
             if route is None:
                 route = {"status": 404}
@@ -193,6 +204,10 @@ class Server:
                 while conn.recv(65536):
                     pass
                 return
+            if route.get("gather"):
+                with self.arrived:
+                    if not self.arrived.wait_for(lambda: self.total >= route["gather"], 60):
+                        return
             time.sleep(route.get("delay", 0))
             respond(conn, route, self.port)
         except (BrokenPipeError, ConnectionResetError):
