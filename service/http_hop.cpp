@@ -105,6 +105,23 @@ void useSystemProxy(CURL* easy, const QUrl& url) {
     return QByteArray(header->value);
 }
 
+// Whether the final reply gives two different lengths: HTTP forbids it, and
+// libcurl would take the last one, with what the server sent past the first.
+[[nodiscard]] bool lengthsDisagree(CURL* easy) {
+    QByteArrayList values;
+    for (size_t index = 0;; ++index) {
+        curl_header* header = nullptr;
+        if (curl_easy_header(easy, "Content-Length", index, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            break;
+        for (const QByteArray& value : QByteArray(header->value).split(','))
+            values.append(value.trimmed());
+        if (index + 1 >= header->amount)
+            break;
+    }
+    return std::any_of(values.cbegin(), values.cend(),
+                       [&values](const QByteArray& value) { return value != values.front(); });
+}
+
 } // namespace
 
 size_t ReplyBody::take(char* data, size_t size, size_t count, void* self) {
@@ -191,6 +208,9 @@ void Hop::setOptions(const PostRequest& request, const Target& target,
 }
 
 Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport) {
+    if (lengthsDisagree(easy_.get()))
+        return failureAt(url_, QStringLiteral("the reply gives two different lengths "
+                                              "(Content-Length)"));
     if (body_.overLimit)
         return failureAt(url_, QStringLiteral("the reply passed the limit of %1 bytes "
                                               "(VELUNIO_MAX_REPLY_BYTES)")
