@@ -150,7 +150,7 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     const PieceSource translation = text(QString(200'000, u'a'));
     if (where == u"missing") {
         const QString path = dir_.filePath(QStringLiteral("no-such-folder/traduzzione.txt"));
-        const Result<bool> written = writeTextFile(path, translation, style);
+        const Result<WrittenIn> written = writeTextFile(path, translation, style);
         QVERIFY(!written.ok());
         QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
         return;
@@ -159,7 +159,7 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     if (!disk.make("Vechja traduzzione", where == u"read-only"))
         QSKIP(qPrintable(disk.why()));
     const QString earlier = disk.path(QStringLiteral("earlier.txt"));
-    const Result<bool> written = writeTextFile(earlier, translation, style);
+    const Result<WrittenIn> written = writeTextFile(earlier, translation, style);
     QVERIFY(!written.ok());
     QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
     QVERIFY2(written.message().contains(QDir::toNativeSeparators(earlier)),
