@@ -25,6 +25,7 @@
 using namespace velunio;
 using namespace std::chrono_literals;
 using velunio::test::failureOf;
+using velunio::test::fileBytes;
 using velunio::test::FullDisk;
 using velunio::test::joined;
 using velunio::test::writeFile;
@@ -49,6 +50,8 @@ class TestTextFileIo : public QObject {
     void refuses_data();
     void refuses();
     void unreadableFileNamesTheCause();
+    void savesTheWholeInOneCharset_data();
+    void savesTheWholeInOneCharset();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile_data();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile();
 
@@ -130,6 +133,33 @@ void TestTextFileIo::unreadableFileNamesTheCause() {
     }
     QVERIFY2(said.contains(u"Permission denied"), qPrintable(said));
     QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+}
+
+void TestTextFileIo::savesTheWholeInOneCharset_data() {
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("inUtf8");
+    // Longer than the blocks that go to the file before the end is encoded.
+    const QString fits = QStringLiteral("Élève à l'école, ça coûte cher.\n").repeated(3000);
+    const QString late = fits + QStringLiteral("Ω\n");
+    QTest::newRow("every character fits: the charset's")
+        << fits << QString(fits).replace(u'\n', QStringLiteral("\r\n")).toLatin1() << false;
+    QTest::newRow("over 64 KiB, an unfittable character late: the whole in UTF-8")
+        << late << "\xEF\xBB\xBF" + QString(late).replace(u'\n', QStringLiteral("\r\n")).toUtf8()
+        << true;
+}
+
+void TestTextFileIo::savesTheWholeInOneCharset() {
+    QFETCH(QString, translation);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inUtf8);
+    const QString path = dir_.filePath(QStringLiteral("traduzzione.txt"));
+    const Result<WrittenIn> written =
+        writeTextFile(path, text(translation), TextFileStyle{"ISO-8859-1", true, true});
+    QVERIFY2(written.ok(), qPrintable(failureOf(written)));
+    // What Save translation says when the text went in UTF-8.
+    QCOMPARE(*written == WrittenIn::Utf8Instead, inUtf8);
+    QCOMPARE(fileBytes(path), bytes);
 }
 
 void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile_data() {
