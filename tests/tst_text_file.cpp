@@ -15,8 +15,7 @@ using velunio::test::joined;
 
 namespace {
 
-// The text of a file's bytes as Load to source reads it; none when no
-// encoding fits.
+// A file's bytes, and whether they went in the charset of its style.
 struct FileBytes {
     QByteArray bytes;
     bool inCharset = true;
@@ -38,6 +37,8 @@ struct FileBytes {
     return file;
 }
 
+// The text of a file's bytes as Load to source reads it; none when no
+// encoding fits.
 [[nodiscard]] std::optional<QString> textFromFileBytes(const QByteArray& bytes,
                                                        const QByteArray& charset,
                                                        qsizetype pieceBytes = 1 << 20) {

@@ -36,7 +36,7 @@ constexpr qint64 kLimit = 1000;
 // Set in a child run of this program, which then only reads the file named.
 constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
 
-[[nodiscard]] PieceSource text(const QString& whole) {
+[[nodiscard]] PieceSource inOnePiece(const QString& whole) {
     return [whole](const auto& take) { take(whole); };
 }
 
@@ -155,7 +155,7 @@ void TestTextFileIo::savesTheWholeInOneCharset() {
     QFETCH(bool, inUtf8);
     const QString path = dir_.filePath(QStringLiteral("traduzzione.txt"));
     const Result<WrittenIn> written =
-        writeTextFile(path, text(translation), TextFileStyle{"ISO-8859-1", true, true});
+        writeTextFile(path, inOnePiece(translation), TextFileStyle{"ISO-8859-1", true, true});
     QVERIFY2(written.ok(), qPrintable(failureOf(written)));
     // What Save translation says when the text went in UTF-8.
     QCOMPARE(*written == WrittenIn::Utf8Instead, inUtf8);
@@ -177,7 +177,7 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     QFETCH(QString, where);
     QFETCH(QString, cause);
     const TextFileStyle style{"UTF-8", false, false};
-    const PieceSource translation = text(QString(200'000, u'a'));
+    const PieceSource translation = inOnePiece(QString(200'000, u'a'));
     if (where == u"missing") {
         const QString path = dir_.filePath(QStringLiteral("no-such-folder/traduzzione.txt"));
         const Result<WrittenIn> written = writeTextFile(path, translation, style);
