@@ -170,7 +170,8 @@ class TranslationRun {
             report(input, QStringLiteral("the translation would be written over its input"));
             return kNoTranslation;
         }
-        const Result<bool> written = writeTextFile(path, text, TextFileStyle{.charset = "UTF-8"});
+        const Result<WrittenIn> written =
+            writeTextFile(path, text, TextFileStyle{.charset = "UTF-8"});
         if (!written) {
             report(input, written.message());
             return kNoTranslation;

@@ -22,11 +22,10 @@ constexpr qint64 kMaxBundleBytes = 16 << 20;
 // Why `caBundle` cannot serve as the trusted roots: asked once libcurl could
 // not use it, which it says in fewer words.
 [[nodiscard]] Status bundleUsable(const QString& caBundle) {
-    const Result<FileContent> read = readRegularFile(caBundle, kMaxBundleBytes);
-    if (!read || read->refused)
-        return Failure{QStringLiteral("cannot read the CA bundle: ") +
-                       (read ? read->refused->message : read.message())};
-    if (!read->bytes->contains("-----BEGIN CERTIFICATE-----"))
+    const Result<QByteArray> read = readRegularFile(caBundle, kMaxBundleBytes);
+    if (!read)
+        return Failure{QStringLiteral("cannot read the CA bundle: ") + read.message()};
+    if (!read->contains("-----BEGIN CERTIFICATE-----"))
         return Failure{QStringLiteral("the CA bundle ") + caBundle +
                        QStringLiteral(" holds no certificate")};
     return Done{};
@@ -230,8 +229,8 @@ Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport)
 Status bundleReadable(const QString& caBundle) {
     // libcurl opens the bundle by name, and would wait on a pipe or read a
     // device without end, beyond the reach of the user's Escape.
-    if (const std::optional<Failure> problem = regularFileProblem(caBundle, kMaxBundleBytes))
-        return Failure{QStringLiteral("cannot read the CA bundle: ") + problem->message};
+    if (const Status usable = checkRegularFile(caBundle, kMaxBundleBytes); !usable)
+        return Failure{QStringLiteral("cannot read the CA bundle: ") + usable.message()};
     return Done{};
 }
 
