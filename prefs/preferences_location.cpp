@@ -40,6 +40,8 @@ Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("cannot create the folder %1 for the preferences")
                            .arg(QDir::toNativeSeparators(folder))};
+    if (const Status replaceable = checkMayReplace(path); !replaceable)
+        return Failure{QStringLiteral("the preferences are not saved: ") + replaceable.message()};
     QSaveFile file(path);
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
     // Unbuffered, so that a full disk fails the write, which names the cause.

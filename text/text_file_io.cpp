@@ -33,6 +33,8 @@ Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
 
 Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
                                 const TextFileStyle& style) {
+    if (const Status replaceable = checkMayReplace(path); !replaceable)
+        return Failure{QStringLiteral("not written: ") + replaceable.message()};
     std::optional<QSaveFile> file;
     bool failed = false;
     const auto start = [&] {
