@@ -45,8 +45,8 @@ Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
     // Unbuffered, so that a full disk fails the write, which names the cause.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeWhole(file, bytes) ||
+        !file.commit())
         return Failure{
             QStringLiteral("cannot save the preferences to %1: %2")
                 .arg(QDir::toNativeSeparators(path), writeProblem(path, file.errorString()))};

@@ -170,6 +170,9 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile_data() {
     QTest::addColumn<QString>("cause");
     QTest::newRow("a full disk") << "full"
                                  << "No space left on device";
+    // The first write goes part of the way: it sets no error of its own.
+    QTest::newRow("a disk that fills in the middle of a block") << "mid-block"
+                                                                << "No space left on device";
     QTest::newRow("a read-only folder") << "read-only"
                                         << "Read-only file system";
     QTest::newRow("a missing folder") << "missing"
@@ -189,7 +192,8 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
         return;
     }
     FullDisk disk;
-    if (!disk.make("Vechja traduzzione", where == u"read-only"))
+    if (!disk.make("Vechja traduzzione", where == u"read-only",
+                   where == u"mid-block" ? 16 * 1024 : 0))
         QSKIP(qPrintable(disk.why()));
     const QString earlier = disk.path(QStringLiteral("earlier.txt"));
     const Result<WrittenIn> written = writeTextFile(earlier, translation, style);

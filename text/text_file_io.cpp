@@ -45,10 +45,7 @@ Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
     };
     start();
     const WrittenIn writtenIn = encodeTextFile(
-        pieces, style,
-        [&](QByteArrayView bytes) {
-            failed = failed || file->write(bytes.data(), bytes.size()) != bytes.size();
-        },
+        pieces, style, [&](QByteArrayView bytes) { failed = failed || !writeWhole(*file, bytes); },
         start);
     if (failed || !file->commit())
         return Failure{
