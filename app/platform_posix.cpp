@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/platform.h"
 
+#include "base/system_error.h"
+
 #include <QString>
 
 #include <cerrno>
@@ -27,8 +29,7 @@ extern "C" void onInterrupt(int) {
 }
 
 [[nodiscard]] Failure readFailed() {
-    return Failure{QStringLiteral("cannot read standard input: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    return Failure{QStringLiteral("cannot read standard input: %1").arg(systemErrorText(errno))};
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/regular_file.h"
 
+#include "base/system_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +59,7 @@ Result<FileToRead> FileToRead::open(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
-        return cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return cannotOpen(path, systemErrorText(errno));
     return FileToRead(path, descriptor);
 #else
     if (!QFileInfo::exists(path))
@@ -101,13 +103,14 @@ Result<QByteArray> FileToRead::readAll(qint64 maxBytes) {
     if (const int flags = ::fcntl(descriptor, F_GETFL); flags >= 0)
         (void)::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int cause = errno;
         ::close(descriptor);
-        return cannotOpen(path_, file.errorString());
+        return cannotOpen(path_, systemErrorText(cause));
     }
 #else
     file.setFileName(path_);
     if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen(path_, file.errorString());
+        return cannotOpen(path_, systemErrorText(errno));
 #endif
     // Files that say they are empty or small (those of /proc) may still run
     // on: reading stops one byte past the limit.
@@ -123,7 +126,7 @@ Result<QByteArray> FileToRead::readAll(qint64 maxBytes) {
         const qint64 got = file.read(bytes.data() + at, want);
         if (got < 0)
             return Failure{
-                QStringLiteral("cannot read %1: %2").arg(quoted(path_), file.errorString())};
+                QStringLiteral("cannot read %1: %2").arg(quoted(path_), systemErrorText(errno))};
         bytes.resize(at + qsizetype(got));
         if (got == 0)
             return bytes;
@@ -153,8 +156,8 @@ Status checkMayReplace(const QString& path) {
     if (::lstat(name.constData(), &link) != 0) {
         if (errno == ENOENT)
             return Done{};
-        return Failure{QStringLiteral("cannot look at %1: %2")
-                           .arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno)))};
+        return Failure{
+            QStringLiteral("cannot look at %1: %2").arg(quoted(path), systemErrorText(errno))};
     }
     const bool isLink = S_ISLNK(link.st_mode);
     struct stat target {};
@@ -172,8 +175,8 @@ Status checkMayReplace(const QString& path) {
                            .arg(quoted(path), isLink ? QStringLiteral("a link to a read-only file")
                                                      : QStringLiteral("read-only"))};
     if (::access(name.constData(), W_OK) != 0 && errno == EACCES)
-        return Failure{QStringLiteral("%1 cannot be written: %2")
-                           .arg(quoted(path), QString::fromLocal8Bit(std::strerror(EACCES)))};
+        return Failure{
+            QStringLiteral("%1 cannot be written: %2").arg(quoted(path), systemErrorText(EACCES))};
 #else
     Q_UNUSED(path);
 #endif

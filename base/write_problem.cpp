@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/write_problem.h"
 
+#include "base/system_error.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -14,16 +16,16 @@
 
 namespace velunio {
 
-QString writeProblem(const QString& path, const QString& reported) {
+QString writeProblem(const QString& path, int cause) {
 #ifdef Q_OS_UNIX
     // A safe save writes beside the file, so the folder must take writing.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (::access(folder.constData(), W_OK) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return systemErrorText(errno);
 #else
     Q_UNUSED(path);
 #endif
-    return reported;
+    return systemErrorText(cause);
 }
 
 bool writeWhole(QIODevice& device, QByteArrayView bytes) {

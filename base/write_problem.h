@@ -10,9 +10,9 @@ namespace velunio {
 
 // Why a file at `path` could not be written, in the system's words: the
 // folder's own cause when the folder takes no writing (a read-only file
-// system, a missing folder, no permission), else `reported`, what the write
-// itself said.
-[[nodiscard]] QString writeProblem(const QString& path, const QString& reported);
+// system, a missing folder, no permission), else `cause`, the errno of the
+// write itself.
+[[nodiscard]] QString writeProblem(const QString& path, int cause);
 
 // Writes all of `bytes` to `device`; false when it cannot. A write cut short
 // sets no error, so what is left is written again until the write that

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace velunio {
 QString preferencesFilePath() {
     // An empty LOCALAPPDATA would put the file in the working folder.
@@ -46,10 +48,11 @@ Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
     // Unbuffered, so that a full disk fails the write, which names the cause.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeWhole(file, bytes) ||
-        !file.commit())
-        return Failure{
-            QStringLiteral("cannot save the preferences to %1: %2")
-                .arg(QDir::toNativeSeparators(path), writeProblem(path, file.errorString()))};
+        !file.commit()) {
+        const int cause = errno; // of the call that failed
+        return Failure{QStringLiteral("cannot save the preferences to %1: %2")
+                           .arg(QDir::toNativeSeparators(path), writeProblem(path, cause))};
+    }
     return Done{};
 }
 

@@ -2,6 +2,7 @@
 #include "service/http_hop.h"
 
 #include "base/regular_file.h"
+#include "base/system_error.h"
 #include "service/system_proxy.h"
 
 #include <QFile>
@@ -89,7 +90,7 @@ void useSystemProxy(CURL* easy, const QUrl& url) {
     long osError = 0;
     if (code == CURLE_COULDNT_CONNECT &&
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(int(osError)));
+        const QString reason = systemErrorText(int(osError));
         if (!what.contains(reason))
             what += QStringLiteral(": ") + reason;
     }

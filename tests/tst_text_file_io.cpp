@@ -34,8 +34,10 @@ using velunio::test::writeFile;
 namespace {
 
 constexpr qint64 kLimit = 1000;
-// Set in a child run of this program, which then only reads the file named.
+// Set in a child run of this program, which then only reads the file named,
+// or writes to it.
 constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
+constexpr char kChildWrites[] = "VELUNIO_TEXT_FILE_IO_CHILD_WRITES";
 
 [[nodiscard]] PieceSource inOnePiece(const QString& whole) {
     return [whole](const auto& take) { take(whole); };
@@ -55,6 +57,8 @@ class TestTextFileIo : public QObject {
     void savesTheWholeInOneCharset();
     void replacesOnlyARegularFileItMayWrite_data();
     void replacesOnlyARegularFileItMayWrite();
+    void causesAreInEnglishWhateverTheLocale_data();
+    void causesAreInEnglishWhateverTheLocale();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile_data();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile();
 
@@ -267,8 +271,52 @@ void TestTextFileIo::replacesOnlyARegularFileItMayWrite() {
         QCOMPARE(fileBytes(targetPath), QByteArray("earlier"));
 }
 
+// The causes of failures come from the system in English, the language of
+// the program's own messages, under a French locale too.
+void TestTextFileIo::causesAreInEnglishWhateverTheLocale_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::newRow("a file that is not there") << QByteArray(kChildPath);
+    QTest::newRow("a save into a folder that is not there") << QByteArray(kChildWrites);
+}
+
+void TestTextFileIo::causesAreInEnglishWhateverTheLocale() {
+    QFETCH(QByteArray, variable);
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("fr_FR.UTF-8"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        QSKIP("no French locale can be made here (localedef and the locales package)");
+    QProcessEnvironment french = QProcessEnvironment::systemEnvironment();
+    french.insert(QStringLiteral("LOCPATH"), locales.path());
+    french.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    french.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    // Only a system that speaks French there shows the fault.
+    QProcess shell;
+    shell.setProcessEnvironment(french);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat /no/such/file")});
+    QVERIFY(shell.waitForFinished(60000));
+    if (!QString::fromLocal8Bit(shell.readAllStandardError()).contains(u"Aucun"))
+        QSKIP("the system's messages are not in French under this locale");
+
+    french.insert(QString::fromLatin1(variable), dir_.filePath(QStringLiteral("no/such/file")));
+    QProcess child;
+    child.setProcessEnvironment(french);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(said.contains(u"No such file or directory"), qPrintable(said));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    if (const QString path = qEnvironmentVariable(kChildWrites); !path.isEmpty()) {
+        const Result<WrittenIn> written = writeTextFile(path, inOnePiece(QStringLiteral("x")),
+                                                        TextFileStyle{"UTF-8", false, false});
+        std::printf("%s\n", written.ok() ? "written" : qPrintable(written.message()));
+        return 0;
+    }
     if (const QString path = qEnvironmentVariable(kChildPath); !path.isEmpty()) {
         const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
         std::printf("%s\n", file.ok() ? "read" : qPrintable(file.message()));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <optional>
 
 namespace velunio {
@@ -37,20 +38,32 @@ Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
         return Failure{QStringLiteral("not written: ") + replaceable.message()};
     std::optional<QSaveFile> file;
     bool failed = false;
+    int cause = 0; // the errno of the call that failed, read at once
+    const auto fail = [&] {
+        failed = true;
+        cause = errno;
+    };
     const auto start = [&] {
         file.emplace(path); // a file left uncommitted goes, with what it held
         // Unbuffered, so that a full disk fails the write that meets it,
         // which names the cause; a failed commit no longer does.
-        failed = !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        failed = false;
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail();
     };
     start();
     const WrittenIn writtenIn = encodeTextFile(
-        pieces, style, [&](QByteArrayView bytes) { failed = failed || !writeWhole(*file, bytes); },
+        pieces, style,
+        [&](QByteArrayView bytes) {
+            if (!failed && !writeWhole(*file, bytes))
+                fail();
+        },
         start);
-    if (failed || !file->commit())
-        return Failure{
-            QStringLiteral("cannot write \"%1\": %2")
-                .arg(QDir::toNativeSeparators(path), writeProblem(path, file->errorString()))};
+    if (!failed && !file->commit())
+        fail();
+    if (failed)
+        return Failure{QStringLiteral("cannot write \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(path), writeProblem(path, cause))};
     return writtenIn;
 }
 
