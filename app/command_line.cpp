@@ -3,6 +3,8 @@
 
 #include "app/diagnostics.h"
 #include "app/exit_status.h"
+#include "service/settings_table.h"
+#include "velunio_version.h"
 
 #include <cstdio>
 #include <span>
@@ -66,7 +68,8 @@ CommandLineStart readCommandLine(int argc, const char* const* argv) {
     }
     switch (line->action) {
     case Action::Help:
-        return {.exitStatus = writeWhole(stdout, usage()) ? 0 : 1, .translate = std::nullopt};
+        return {.exitStatus = writeWhole(stdout, usage() + settingsHelp()) ? 0 : 1,
+                .translate = std::nullopt};
     case Action::Version:
         return {.exitStatus = writeWhole(stdout, kVersion) ? 0 : 1, .translate = std::nullopt};
     case Action::Translate:

@@ -138,24 +138,26 @@ constexpr OptionRow kOptions[] = {
     {"--version", "", "show the version and exit", Action::Version},
     {"--translate", "", "translate the FILEs without a window", Action::Translate},
     {"--target", "VARIETY",
-     "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR), or all\n"
-     "three; by default the saved preferences' target, else cismuntincu",
+     "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
+     "or all three; by default the saved preferences' target,\n"
+     "else cismuntincu",
      Action::Translate, setTarget},
     {"--route", "ROUTE", "marketplace (the default, with the stored key) or direct",
      Action::Translate, setRoute},
     {"--output-dir", "DIR",
      "write each translation into DIR under its input's file\n"
-     "name (stdin.txt for standard input), not to standard output;\n"
-     "with --target all, into one folder per variety under DIR",
+     "name (stdin.txt for standard input), not to standard\n"
+     "output; with --target all, one folder per variety in DIR",
      Action::Translate, setOutputDir},
     {"--fail-fast", "", "stop at the first input that fails", Action::Translate, setFailFast},
     {"--format", "FORMAT",
      "po, srt or text; by default by each FILE's extension:\n"
      ".po and .pot, .srt, and plain text for any other",
      Action::Translate, setFormat},
-    {"--po-source", "PLACE",
-     "where a .po file's French is: msgstr (its translations,\n"
-     "the default for a French translation) or msgid",
+    {"--po-source", "FROM",
+     "where a .po file's French is taken from: msgstr (its\n"
+     "translations, the default for a French translation)\n"
+     "or msgid",
      Action::Translate, setPoSource},
     {"--no-fuzzy", "", "leave the translations in a .po file unmarked, not fuzzy",
      Action::Translate, setNoFuzzy},

@@ -10,6 +10,7 @@
 #include "app/progress_line.h"
 #include "app/translation_queue.h"
 #include "lang/codes.h"
+#include "app/settings_in_force.h"
 #include "prefs/credential_store.h"
 #include "text/text_file_io.h"
 
@@ -86,7 +87,7 @@ struct TargetAndKey {
 }
 
 [[nodiscard]] QString varietyName(int targetIndex) {
-    const std::string_view name = lsTargetLanguage[size_t(targetIndex)].first;
+    const std::string_view name = lsTargetLanguage[size_t(targetIndex)].name;
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
@@ -328,60 +329,52 @@ class DocumentRun {
             loop_->quit();
     }
 
-    // The task's output whole, or none when it is not to be written.
-    [[nodiscard]] std::optional<QByteArray> outputOf(Task& task) {
+    // The task's output whole, or none when it is not to be written. A
+    // subtitle file's byte-order mark is the U+FEFF it starts with.
+    [[nodiscard]] std::optional<QString> outputOf(Task& task) {
         const Translations& translations = translations_[size_t(task.targetIndex)];
         if (auto* po = std::get_if<PoDocument>(&task.document)) {
             std::vector<Failure> problems;
-            Result<QByteArray> bytes = po->write(translations, problems);
+            const Result<QByteArray> bytes = po->write(translations, problems);
             for (const Failure& problem : problems)
                 report(taskName(task) + QStringLiteral(": ") + problem.message);
             if (!bytes) {
                 fail(task, bytes.message(), kNoTranslation);
                 return std::nullopt;
             }
-            return std::move(*bytes);
+            return QString::fromUtf8(*bytes); // gettext writes no byte-order mark
         }
         if (task.status != kAllTranslated) // French left in a Corsican text is no translation
             return std::nullopt;
-        if (const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&task.document)) {
-            const std::optional<QString> file = (*subtitles)->write(translations);
-            return file ? std::optional<QByteArray>(file->toUtf8()) : std::nullopt;
-        }
-        return translations.value(*std::get<std::shared_ptr<const QString>>(task.document))
-            .toUtf8();
+        if (const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&task.document))
+            return (*subtitles)->write(translations);
+        return translations.value(*std::get<std::shared_ptr<const QString>>(task.document));
     }
 
     void write(Task& task) {
-        const std::optional<QByteArray> bytes = outputOf(task);
-        if (!bytes)
+        const std::optional<QString> text = outputOf(task);
+        if (!text)
             return;
-        if (task.outputPath) {
-            writeFile(task, *bytes);
-            return;
-        }
-        if (options_.allTargets) {
-            const QByteArray heading = (atLineStart_ ? "" : "\n") + QStringLiteral(
-                "==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8();
-            if (!writeToStandardOutput(heading))
-                return fail(task, QStringLiteral("cannot write the translation to standard output"),
-                            kNoTranslation);
-        }
-        if (!writeToStandardOutput(*bytes))
+        if (task.outputPath)
+            return writeFile(task, *text);
+        QByteArray bytes = text->toUtf8();
+        if (options_.allTargets)
+            bytes.prepend((atLineStart_ ? QByteArray() : QByteArray("\n")) +
+                          QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
+        if (!writeToStandardOutput(bytes))
             return fail(task, QStringLiteral("cannot write the translation to standard output"),
                         kNoTranslation);
-        atLineStart_ = bytes->isEmpty() ? atLineStart_ : bytes->endsWith('\n');
+        atLineStart_ = text->isEmpty() ? atLineStart_ : text->endsWith(u'\n');
     }
 
     // Written beside, then put in place: the output appears whole or not at
     // all.
-    void writeFile(Task& task, const QByteArray& bytes) {
+    void writeFile(Task& task, const QString& text) {
         const QString& path = *task.outputPath;
         if (!QDir().mkpath(QFileInfo(path).path()))
             return fail(task, QStringLiteral("cannot make the folder \"%1\"")
                                   .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
                         kNoTranslation);
-        const QString text = QString::fromUtf8(bytes);
         const Result<bool> written =
             writeTextFile(path, [&text](const auto& take) { take(text); },
                           TextFileStyle{.charset = "UTF-8"});

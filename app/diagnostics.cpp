@@ -3,9 +3,6 @@
 
 #include "prefs/preferences_location.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 #include <cstdio>
 
 namespace velunio {
@@ -16,18 +13,6 @@ void printDiagnostic(const QString& message) {
 
 void printDiagnostic(const Failure& failure) {
     printDiagnostic(failure.message);
-}
-
-ServiceSettings settingsInForce() {
-    ServiceSettings settings = loadServiceSettings();
-    for (const Failure& problem : settings.problems)
-        printDiagnostic(problem);
-    // The shipped roots lie beside the program; a translation run works in
-    // the caller's folder, where the files it names are.
-    if (QDir::isRelativePath(settings.caBundle))
-        settings.caBundle =
-            QDir(QCoreApplication::applicationDirPath()).filePath(settings.caBundle);
-    return settings;
 }
 
 std::optional<InitializeChoice> preferencesInForce(const KeyLookup& lookupKey,

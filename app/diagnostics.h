@@ -5,7 +5,6 @@
 
 #include "base/result.h"
 #include "prefs/preferences_choice.h"
-#include "service/settings.h"
 
 #include <QString>
 
@@ -15,11 +14,6 @@ namespace velunio {
 // never pass a secret.
 void printDiagnostic(const QString& message);
 void printDiagnostic(const Failure& failure);
-
-// The installation's settings as they stand now, each variable that could
-// not serve said on standard error, and a relative CA bundle taken from the
-// program's folder.
-[[nodiscard]] ServiceSettings settingsInForce();
 
 // choosePreferences() over the preferences file in force, each problem met
 // said on standard error; none when the file leaves everything as it is.

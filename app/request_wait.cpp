@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kBusyPointerDelay{150};
 
 } // namespace
 
-RequestWait requestWait(App& app) {
+Wait requestWait(App& app) {
     return [&app](QEventLoop& loop, const std::function<void()>& cancel) {
         bool closeAsked = false;
         // Most replies come before a busy pointer could be seen; it would

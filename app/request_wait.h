@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/window.h"
-#include "service/http_post.h"
+#include "base/wait.h"
 
 namespace velunio {
 
@@ -12,6 +12,6 @@ namespace velunio {
 // ends the request at once, leaving both areas as they were; closing the
 // window ends the request and then closes the window, and with it the
 // program.
-[[nodiscard]] RequestWait requestWait(App& app);
+[[nodiscard]] Wait requestWait(App& app);
 
 } // namespace velunio

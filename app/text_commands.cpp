@@ -2,6 +2,7 @@
 #include "app/text_commands.h"
 
 #include "app/diagnostics.h"
+#include "app/settings_in_force.h"
 #include "app/text_area.h"
 #include "app/window.h"
 #include "text/text_file_io.h"

@@ -4,11 +4,9 @@
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
 #include "app/request_wait.h"
+#include "app/settings_in_force.h"
 #include "app/text_area.h"
-#include "service/http_post.h"
-#include "service/reply_decoding.h"
-#include "service/settings.h"
-#include "service/translation_request.h"
+#include "app/translation_wait.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -20,33 +18,23 @@
 namespace velunio {
 namespace {
 
-void reportFailure(const QString& what) {
-    printDiagnostic(QStringLiteral("translation request failed: ") + what);
-}
-
 void translate(App& app, Route route) {
     const Widgets& w = app.w;
-    const ServiceSettings settings = settingsInForce();
-
-    // The form, as long as the text, goes before the reply is shown.
-    const Result<HttpReply> result = [&]() -> Result<HttpReply> {
-        const Result<PostRequest> request = translationRequest(
-            route, [&w](const auto& take) { forEachAreaPiece(w.input, take); },
-            w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
-        if (!request)
-            return request.failure();
-        return httpPost(*request, transportFor(settings), requestWait(app));
-    }();
-    if (!result) {
-        reportFailure(result.message());
+    const Result<TranslationReply> reply =
+        translateAndWait({.route = route,
+                          .targetIndex = w.comboboxTarget->currentIndex(),
+                          .sourceText = [&w](const auto& take) { forEachAreaPiece(w.input, take); },
+                          .marketplaceKey = app.state.sRapidapiKey},
+                         settingsInForce(), requestWait(app));
+    if (!reply) {
+        printDiagnostic(reply.message());
         return;
     }
-    const HttpReply& reply = *result;
-    if (reply.status != 200) {
-        w.dest->setPlainText(errorLine(reply.status));
+    if (!reply->translated()) {
+        w.dest->setPlainText(errorLine(reply->status));
         return;
     }
-    TextPieces text = replyText(reply.contentType, reply.body);
+    TextPieces text = reply->text();
     setAreaText(w.dest, text);
 }
 

@@ -14,12 +14,12 @@
 //
 // REPLY holds the bytes the server answers, which the translation area must
 // show afterwards. Prints its figures as one line of JSON.
-#include "app/diagnostics.h"
 #include "app/request_wait.h"
+#include "app/settings_in_force.h"
 #include "app/text_area.h"
 #include "app/translate_handlers.h"
+#include "app/translation_wait.h"
 #include "bench_support.h"
-#include "service/translation_request.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,14 +109,12 @@ int transfer(App& app, int count, const QByteArray& reply) {
     const std::vector<double> ms = timings(count, [&] {
         QElapsedTimer timer;
         timer.start();
-        const ServiceSettings settings = settingsInForce();
-        const Result<PostRequest> request = translationRequest(
-            Route::Marketplace, [&app](const auto& take) { forEachAreaPiece(app.w.input, take); },
-            app.w.comboboxTarget->currentIndex(), app.state.sRapidapiKey, settings);
-        if (!request)
-            fail("the request could not be built");
-        const Result<HttpReply> answer =
-            httpPost(*request, transportFor(settings), requestWait(app));
+        const Result<TranslationReply> answer = translateAndWait(
+            {.route = Route::Marketplace,
+             .targetIndex = app.w.comboboxTarget->currentIndex(),
+             .sourceText = [&app](const auto& take) { forEachAreaPiece(app.w.input, take); },
+             .marketplaceKey = app.state.sRapidapiKey},
+            settingsInForce(), requestWait(app));
         const double each = msSince(timer);
         if (!answer || answer->status != 200 || answer->body != reply)
             fail("a request did not bring the server's reply");

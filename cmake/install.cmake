@@ -12,29 +12,35 @@ set(VELUNIO_APP_ID org.velunio.Velunio)
 set(VELUNIO_PROGRAM_DIR lib/velunio)
 set(VELUNIO_DOC_DIR share/doc/${PROJECT_NAME})
 
-# --version prints the project's version; the window tells the desktop which
-# launcher it belongs to.
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/command_line.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS VELUNIO_VERSION="${PROJECT_VERSION}")
+# --version prints the project's version, from the one line that gives it
+# (project() in CMakeLists.txt); the window tells the desktop which launcher
+# it belongs to.
+set(version_dir ${CMAKE_BINARY_DIR}/generated/version)
+file(CONFIGURE OUTPUT ${version_dir}/velunio_version.h
+  CONTENT "// Generated from project(VERSION) in CMakeLists.txt.\n#pragma once\n#define VELUNIO_VERSION \"@PROJECT_VERSION@\"\n"
+  @ONLY)
+target_include_directories(velunio_app PRIVATE ${version_dir})
 target_compile_definitions(velunio_app PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
 
 set(data ${PROJECT_SOURCE_DIR}/data)
 set(made ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${made})
 
+# The manual page names the project's version.
+configure_file(${data}/tk-translate.1.in ${made}/tk-translate.1 @ONLY)
+
 # Debian wants the manual page and the changelog compressed to the utmost,
 # with no name or time stamp in the gzip header.
 set(compressed)
-foreach(pair "tk-translate.1=tk-translate.1.gz" "changelog=changelog.gz")
-  string(REPLACE "=" ";" pair "${pair}")
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  add_custom_command(OUTPUT ${made}/${to}
-    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${data}/${from} ${made}/${to}
-    DEPENDS ${data}/${from}
-    COMMENT "Compressing ${from}"
+foreach(from ${made}/tk-translate.1 ${data}/changelog)
+  get_filename_component(name ${from} NAME)
+  set(to ${made}/${name}.gz)
+  add_custom_command(OUTPUT ${to}
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${from} ${to}
+    DEPENDS ${from}
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  list(APPEND compressed ${made}/${to})
+  list(APPEND compressed ${to})
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 

@@ -1,15 +1,48 @@
-# Installation-wide defaults. An installation sets its own with -D at
-# configure time; the VELUNIO_* environment variables override them at start.
-set(VELUNIO_API_URL "https://api.velunio.invalid/api/translate" CACHE STRING "Direct route URL")
-set(VELUNIO_API_CLIENT_KEY "#DESKTOP-318" CACHE STRING "Client key sent on the direct route")
-set(VELUNIO_RAPIDAPI_URL "https://velunio.p.rapidapi.com" CACHE STRING "Marketplace route URL")
-set(VELUNIO_RAPIDAPI_CLIENT_KEY "#DSK-GATEWAYS" CACHE STRING "Client key sent on the marketplace route")
-set(VELUNIO_CA_BUNDLE "cacert.pem" CACHE STRING "CA bundle, relative to the working directory unless absolute")
-set(VELUNIO_TIMEOUT_SECONDS 60 CACHE STRING "Time limit of one translation request")
-set(VELUNIO_MAX_REPLY_BYTES 268435456 CACHE STRING
-  "Largest reply body taken, in bytes, once its content coding is undone")
-set(VELUNIO_MAX_TEXT_FILE_BYTES 67108864 CACHE STRING
-  "Largest text file that Load to source takes, in bytes")
+# The installation's settings (cmake/settings_table.cmake): each becomes a
+# cache option, so that an installation sets its own default with -D, and a
+# row of the program's table in C++, which service/settings.cmake writes out.
+set(VELUNIO_SETTING_ROWS "")
+function(velunio_setting name)
+  cmake_parse_arguments(PARSE_ARGV 1 setting "" "FIELD;TYPE;DEFAULT;MAXIMUM;HELP" "")
+  set(${name} "${setting_DEFAULT}" CACHE STRING "${setting_HELP}")
+  set(value "${${name}}")
+  # Text goes into the C++ table as raw strings.
+  foreach(text IN ITEMS "${value}" "${setting_HELP}")
+    if(text MATCHES "\\)velunio\"")
+      message(FATAL_ERROR "${name} cannot hold the text )velunio\"")
+    endif()
+  endforeach()
+  if(setting_TYPE MATCHES "^(text|path)$")
+    set(built_in "std::string_view(R\"velunio(${value})velunio\")")
+  elseif(setting_TYPE MATCHES "^(seconds|bytes)$")
+    if(NOT value MATCHES "^[1-9][0-9]*$")
+      message(FATAL_ERROR "${name} must be a whole number of ${setting_TYPE} above zero")
+    endif()
+    # CMake compares numbers as doubles: the compiler has the last word on
+    # the limits (service/settings_table.cpp).
+    if(DEFINED setting_MAXIMUM AND value GREATER setting_MAXIMUM)
+      message(FATAL_ERROR "${name} must be a whole number of ${setting_TYPE} from 1 to ${setting_MAXIMUM}")
+    endif()
+    set(built_in "qint64{${value}}")
+  else()
+    message(FATAL_ERROR "${name}: unknown setting type '${setting_TYPE}'")
+  endif()
+  if(NOT DEFINED setting_MAXIMUM)
+    set(setting_MAXIMUM "kNoMaximum")
+  endif()
+  string(SUBSTRING "${setting_TYPE}" 0 1 first)
+  string(TOUPPER "${first}" first)
+  string(SUBSTRING "${setting_TYPE}" 1 -1 rest)
+  string(APPEND VELUNIO_SETTING_ROWS
+    "    {.name = \"${name}\",\n"
+    "     .type = SettingType::${first}${rest},\n"
+    "     .builtIn = ${built_in},\n"
+    "     .maximum = ${setting_MAXIMUM},\n"
+    "     .help = R\"velunio(${setting_HELP})velunio\",\n"
+    "     .field = &ServiceSettings::${setting_FIELD}},\n")
+  set(VELUNIO_SETTING_ROWS "${VELUNIO_SETTING_ROWS}" PARENT_SCOPE)
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/settings_table.cmake)
 
 # The ready-to-start folder: the program, its images and its CA bundle.
 set(VELUNIO_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)

@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         value.resize(restSize / 2);
         for (qsizetype i = 0; i < value.size(); ++i)
-            value[i] = QChar(char16_t(std::uint8_t(rest[2 * i]) |
-                                      std::uint8_t(rest[2 * i + 1]) << 8));
+            value[i] =
+                QChar(char16_t(std::uint8_t(rest[2 * i]) | std::uint8_t(rest[2 * i + 1]) << 8));
     }
-    const std::optional<QString> problem = headerValueProblem(value);
-    FUZZ_CHECK(problem.has_value() == !allowed(value));
-    FUZZ_CHECK(!problem || !problem->isEmpty());
+    const Status usable = checkHeaderValue(value);
+    FUZZ_CHECK(usable.ok() == allowed(value));
+    FUZZ_CHECK(usable.ok() || !usable.message().isEmpty());
     return 0;
 }

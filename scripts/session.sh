@@ -20,7 +20,8 @@ export XDG_RUNTIME_DIR=$scratch/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset LOCALAPPDATA http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-unset VELUNIO_API_URL VELUNIO_API_CLIENT_KEY VELUNIO_RAPIDAPI_URL VELUNIO_RAPIDAPI_CLIENT_KEY VELUNIO_CA_BUNDLE
+# Every setting of cmake/settings_table.cmake, and any other VELUNIO_ variable.
+unset "${!VELUNIO_@}"
 
 Xvfb -displayfd 3 -screen 0 1280x1100x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One translation request over HTTP(S), through libcurl on the event loop's
-// thread: a form POST that follows redirects itself, verifies servers against
-// the program's own CA bundle and waits for its reply while the window
-// repaints.
+// Translation requests over HTTP(S), through libcurl on the event loop's
+// thread: form POSTs that follow redirects themselves, verify servers against
+// the program's own CA bundle and run side by side, each answering its
+// caller once it ends.
 #pragma once
 
 #include "base/result.h"
-#include "base/wait.h"
+#include "service/redirect_policy.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
-
-class QEventLoop;
 
 namespace velunio {
 
@@ -39,33 +39,43 @@ struct HttpReply {
     int status = 0;
     QByteArray contentType; // as received; empty when absent
     QByteArray body;        // with its content coding undone
+    QByteArray retryAfter;  // the Retry-After header as received; empty when absent
 };
 
-// Redirects followed in a row before the request is given up.
-inline constexpr int kMaxRedirects = 30;
+// Whether `value` can go as a header value: it must not begin with white
+// space, and holds neither control characters (line breaks included) nor
+// characters outside ISO-8859-1. The failure says which rule it breaks.
+[[nodiscard]] Status checkHeaderValue(QStringView value);
 
-// What is wrong with `value` as a header value, or none: it must not begin
-// with white space, and holds neither control characters (line breaks
-// included) nor characters outside ISO-8859-1.
-[[nodiscard]] std::optional<QString> headerValueProblem(QStringView value);
+using PostDone = std::function<void(Result<HttpReply>)>;
 
-// How the caller waits for a pending request; called once for each address
-// the request goes to.
-using RequestWait = Wait;
+// A request that startPost() has sent on its way.
+class PendingPost {
+  public:
+    PendingPost() = default;
+    // Ends the request at once, closing its connection: its `done` hears
+    // the failure "cancelled" before this returns. Does nothing once the
+    // request has ended.
+    void cancel();
 
-// Runs the loop, cancelling never.
-[[nodiscard]] RequestWait waitDroppingInput();
+  private:
+    friend PendingPost startPost(PostRequest request, const TransportSettings& transport,
+                                 PostDone done);
+    explicit PendingPost(QObject* transfer) : transfer_(transfer) {}
+    QPointer<QObject> transfer_;
+};
 
-// Sends `request` and waits for its final reply. After 301, 302 or 303 the
-// next address is fetched with a GET without form or Content-Type; after 307
-// or 308 the request is repeated there as it was; a 3xx without a Location
-// is a final reply. Each address gets a connection of its own; nothing is
-// sent twice. A 31st redirect, a redirect from https to http or to another
-// scheme, a TLS failure, a transfer idle for `timeoutSeconds`, a lost
-// connection, a body that breaks HTTP's framing or one over
-// `maxReplyBytes` give a Failure.
-[[nodiscard]] Result<HttpReply> httpPost(const PostRequest& request,
-                                         const TransportSettings& transport,
-                                         const RequestWait& wait = waitDroppingInput());
+// Starts sending `request` and returns at once; `done` hears the final reply
+// or the failure once, from the event loop, never before this returns. After
+// 301, 302 or 303 the next address is fetched with a GET without form or
+// Content-Type; after 307 or 308 the request is repeated there as it was; a
+// 3xx without a Location is a final reply. Each address gets a connection of
+// its own; nothing is sent twice. A 31st redirect, a redirect from https to
+// http or to another scheme, a TLS failure, a transfer idle for
+// `timeoutSeconds`, a lost connection, a body that breaks HTTP's framing or
+// one over `maxReplyBytes` give a Failure. Needs a QCoreApplication; a
+// request still in flight when it goes is dropped without an answer.
+[[nodiscard]] PendingPost startPost(PostRequest request, const TransportSettings& transport,
+                                    PostDone done);
 
 } // namespace velunio

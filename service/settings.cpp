@@ -1,97 +1,80 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/settings.h"
 
-#include "settings_defaults.h"
+#include "service/settings_table.h"
 
-#include <limits>
+#include <QDir>
 
 namespace velunio {
 namespace {
 
-// Requests take their time limit in milliseconds, as an int.
-constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
-static_assert(defaults::timeoutSeconds <= kMaxTimeoutSeconds);
-static_assert(defaults::maxReplyBytes > 0);
+template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <typename... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
+
+[[nodiscard]] QLatin1StringView unitOf(const Setting& setting) {
+    return setting.type == SettingType::Seconds ? QLatin1StringView("seconds")
+                                                : QLatin1StringView("bytes");
+}
+
+[[nodiscard]] Failure badNumber(const Setting& setting, qint64 kept) {
+    const QString limits = setting.maximum == kNoMaximum
+                               ? QStringLiteral("above zero")
+                               : QStringLiteral("from 1 to %1").arg(setting.maximum);
+    return Failure{QStringLiteral("%1 is not a whole number of %2 %3; keeping %4")
+                       .arg(QLatin1StringView(setting.name), unitOf(setting), limits)
+                       .arg(kept)};
+}
+
+// Puts `value` in the setting's field, or says in `settings.problems` why it
+// cannot serve there.
+void take(const Setting& setting, const QString& value, ServiceSettings& settings) {
+    std::visit(Overloaded{
+                   [&](QString ServiceSettings::*text) { settings.*text = value; },
+                   [&]<typename Number>(Number ServiceSettings::*number) {
+                       bool ok = false;
+                       const qint64 taken = value.toLongLong(&ok);
+                       if (ok && taken >= 1 && taken <= setting.maximum)
+                           settings.*number = Number(taken);
+                       else
+                           settings.problems.push_back(badNumber(setting, settings.*number));
+                   },
+               },
+               setting.field);
+}
 
 } // namespace
 
 ServiceSettings builtInServiceSettings() {
-    return ServiceSettings{
-        .sApiUrl = QString::fromUtf8(defaults::apiUrl),
-        .sApiClientKey = QString::fromUtf8(defaults::apiClientKey),
-        .sRapidapiUrl = QString::fromUtf8(defaults::rapidapiUrl),
-        .sRapidapiClientKey = QString::fromUtf8(defaults::rapidapiClientKey),
-        .caBundle = QString::fromUtf8(defaults::caBundle),
-        .timeoutSeconds = defaults::timeoutSeconds,
-        .maxReplyBytes = defaults::maxReplyBytes,
-        .maxTextFileBytes = defaults::maxTextFileBytes,
-        .problems = {},
-    };
-}
-
-namespace {
-
-// The settings from `variable`, which gives a variable's value by its name.
-template <typename Lookup>
-[[nodiscard]] ServiceSettings serviceSettingsFrom(const Lookup& variable) {
-    ServiceSettings settings = builtInServiceSettings();
-    const auto take = [&variable](const char* name, QString& setting) {
-        const QString value = variable(name);
-        if (!value.isEmpty())
-            setting = value;
-    };
-    take("VELUNIO_API_URL", settings.sApiUrl);
-    take("VELUNIO_API_CLIENT_KEY", settings.sApiClientKey);
-    take("VELUNIO_RAPIDAPI_URL", settings.sRapidapiUrl);
-    take("VELUNIO_RAPIDAPI_CLIENT_KEY", settings.sRapidapiClientKey);
-    take("VELUNIO_CA_BUNDLE", settings.caBundle);
-    const auto takeBytes = [&](const char* name, qint64& setting) {
-        QString value;
-        take(name, value);
-        if (value.isEmpty())
-            return;
-        bool ok = false;
-        const qint64 bytes = value.toLongLong(&ok);
-        if (ok && bytes > 0)
-            setting = bytes;
-        else
-            settings.problems.push_back(
-                Failure{QStringLiteral("%1 is not a whole number of bytes above zero; keeping %2")
-                            .arg(QLatin1StringView(name))
-                            .arg(setting)});
-    };
-
-    QString timeout;
-    take("VELUNIO_TIMEOUT_SECONDS", timeout);
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        const int seconds = timeout.toInt(&ok);
-        if (ok && seconds > 0 && seconds <= kMaxTimeoutSeconds)
-            settings.timeoutSeconds = seconds;
-        else
-            settings.problems.push_back(
-                Failure{QStringLiteral("VELUNIO_TIMEOUT_SECONDS is not a whole number of "
-                                       "seconds from 1 to %1; keeping %2")
-                            .arg(kMaxTimeoutSeconds)
-                            .arg(settings.timeoutSeconds)});
-    }
-
-    takeBytes("VELUNIO_MAX_REPLY_BYTES", settings.maxReplyBytes);
-    takeBytes("VELUNIO_MAX_TEXT_FILE_BYTES", settings.maxTextFileBytes);
+    ServiceSettings settings;
+    // The table's own checks leave nothing to refuse here.
+    for (const Setting& setting : settingsTable())
+        std::visit(Overloaded{
+                       [&](QString ServiceSettings::*text) {
+                           settings.*text =
+                               QString::fromUtf8(std::get<std::string_view>(setting.builtIn));
+                       },
+                       [&]<typename Number>(Number ServiceSettings::*number) {
+                           settings.*number = Number(std::get<qint64>(setting.builtIn));
+                       },
+                   },
+                   setting.field);
     return settings;
 }
 
-} // namespace
-
-ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment) {
-    return serviceSettingsFrom(
-        [&environment](const char* name) { return environment.value(QString::fromLatin1(name)); });
-}
-
-ServiceSettings loadServiceSettings() {
-    // Read at every request: a copy of the whole environment would cost more
-    // than the rest together.
-    return serviceSettingsFrom([](const char* name) { return qEnvironmentVariable(name); });
+ServiceSettings resolveServiceSettings(const VariableLookup& variable,
+                                       const QString& programFolder) {
+    ServiceSettings settings = builtInServiceSettings();
+    for (const Setting& setting : settingsTable()) {
+        if (const QString value = variable(setting.name); !value.isEmpty())
+            take(setting, value, settings);
+        if (setting.type == SettingType::Path) {
+            QString& path = settings.*std::get<QString ServiceSettings::*>(setting.field);
+            if (QDir::isRelativePath(path))
+                path = QDir(programFolder).filePath(path);
+        }
+    }
+    return settings;
 }
 
 } // namespace velunio

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The installation's settings: where the translation service is, how the
 // program talks to it, and how much it takes in. Fixed for an installation at
-// build time, overridable from the environment, which is read again at each
-// use.
+// build time (service/settings_table.h), overridable from the environment.
 #pragma once
 
 #include "base/result.h"
 
-#include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace velunio {
@@ -19,7 +18,7 @@ struct ServiceSettings {
     QString sApiClientKey;      // sent on the direct route
     QString sRapidapiUrl;       // marketplace route
     QString sRapidapiClientKey; // sent on the marketplace route
-    // Trusted roots in PEM, relative to the working directory unless absolute.
+    // Trusted roots in PEM; relative to the program's folder once resolved.
     QString caBundle;
     // How long one request may go without any data moving.
     int timeoutSeconds = 0;
@@ -32,19 +31,17 @@ struct ServiceSettings {
     std::vector<Failure> problems;
 };
 
-// The defaults this installation was built with.
+// The defaults this installation was built with, paths as written.
 [[nodiscard]] ServiceSettings builtInServiceSettings();
 
-// The built-in defaults, each replaced by its variable in `environment` when
-// that is set and not empty: VELUNIO_API_URL, VELUNIO_API_CLIENT_KEY,
-// VELUNIO_RAPIDAPI_URL, VELUNIO_RAPIDAPI_CLIENT_KEY, VELUNIO_CA_BUNDLE,
-// VELUNIO_TIMEOUT_SECONDS (whole seconds from 1 to about 24 days),
-// VELUNIO_MAX_REPLY_BYTES and VELUNIO_MAX_TEXT_FILE_BYTES (whole bytes from
-// 1). Another value of the last three keeps the default and is named in
-// `problems`.
-[[nodiscard]] ServiceSettings serviceSettingsFrom(const QProcessEnvironment& environment);
+// An environment variable's value by its name; empty when it is unset.
+using VariableLookup = std::function<QString(const char* name)>;
 
-// serviceSettingsFrom() over the process's environment.
-[[nodiscard]] ServiceSettings loadServiceSettings();
+// The built-in defaults, each replaced by the variable of its name when
+// `variable` gives that one a value that is not empty, and a relative path
+// taken from `programFolder`. A number that is not whole or lies outside its
+// limits keeps the default and is named in `problems`.
+[[nodiscard]] ServiceSettings resolveServiceSettings(const VariableLookup& variable,
+                                                     const QString& programFolder);
 
 } // namespace velunio

@@ -4,7 +4,6 @@
 #include "lang/codes.h"
 #include "service/form_encoding.h"
 
-#include <optional>
 #include <string_view>
 
 namespace velunio {
@@ -21,8 +20,8 @@ Result<PostRequest> translationRequest(Route route, const PieceSource& sourceTex
     PostRequest request;
     request.url = QUrl(marketplace ? settings.sRapidapiUrl : settings.sApiUrl);
     if (marketplace) {
-        if (const std::optional<QString> problem = headerValueProblem(marketplaceKey))
-            return Failure{QStringLiteral("not sent: the marketplace key ") + *problem};
+        if (const Status usable = checkHeaderValue(marketplaceKey); !usable)
+            return Failure{QStringLiteral("not sent: the marketplace key ") + usable.message()};
         request.originHeaderName = "X-Rapidapi-Key";
         // An empty key is still a value, sent as an empty header.
         request.originHeaderValue =

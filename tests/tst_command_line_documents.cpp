@@ -45,8 +45,6 @@ namespace {
     return reply;
 }
 
-const QByteArray kEnglishHeader = QByteArray(kFrenchHeader).replace("Language: fr", "Language: en");
-
 // A translation run's outcome.
 struct Ran {
     int status = -1;
@@ -128,6 +126,8 @@ class TestCommandLineDocuments : public QObject {
     void requestsInFlight();
     void threeVarieties();
     void ctrlCLeavesNoOutput();
+    void asksBeforeALargeRun_data();
+    void asksBeforeALargeRun();
 };
 
 void TestCommandLineDocuments::init() {
@@ -190,14 +190,15 @@ void TestCommandLineDocuments::catalogues_data() {
         << QStringList{u"Ouvrir → CIS"_s} << u"co.po"_s
         << QByteArray("msgid \"Open\"\nmsgstr \"\"\n");
     QTest::newRow("not a French translation: refused, nothing sent")
-        << QStringList{} << u"en.po"_s << kEnglishHeader
+        << QStringList{} << u"en.po"_s
+        << QByteArray(kFrenchHeader).replace("Language: fr", "Language: en")
         << QByteArray("msgid \"Open\"\nmsgstr \"Open\"\n") << marked << 3
         << u"is in the language \"en\", not a French translation: nothing was sent"_s
         << QStringList{} << QString() << QByteArray();
     QTest::newRow("malformed: name and line, nothing sent")
         << QStringList{} << u"fr.po"_s << kFrenchHeader
         << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\nmsgid \"Close\n") << marked << 3
-        << u"fr.po:12"_s << QStringList{} << QString() << QByteArray();
+        << u"tk-translate: fr.po:13: end-of-line within string"_s << QStringList{} << QString() << QByteArray();
 }
 
 void TestCommandLineDocuments::catalogues() {
@@ -416,6 +417,57 @@ void TestCommandLineDocuments::ctrlCLeavesNoOutput() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 130);
     QCOMPARE(filesIn(path(u"out"_s)), Files{});
+}
+
+// More than 50 requests: on a terminal (here a pseudo-terminal that
+// script(1) gives the run, its answer typed there), the run says how many
+// and asks first, unless --yes; with no terminal it goes on.
+void TestCommandLineDocuments::asksBeforeALargeRun_data() {
+    QTest::addColumn<bool>("onTerminal");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 3 << 0 << true;
+    QTest::newRow("answered yes") << true << QStringList{} << QByteArray("oui\n") << 0 << 51
+                                  << true;
+    QTest::newRow("--yes") << true << QStringList{u"--yes"_s} << QByteArray() << 0 << 51 << false;
+    QTest::newRow("no terminal") << false << QStringList{} << QByteArray() << 0 << 51 << false;
+}
+
+void TestCommandLineDocuments::asksBeforeALargeRun() {
+    QFETCH(bool, onTerminal);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, typed);
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(u"film.srt"_s, cues(51));
+    QProcess program;
+    prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
+    const QStringList run = QStringList{u"--translate"_s, u"--route"_s, u"direct"_s,
+                                        u"--target"_s, u"CIS"_s, u"--output-dir"_s, u"out"_s} +
+                            arguments + QStringList{u"film.srt"_s};
+    if (onTerminal) {
+        program.setArguments({u"-qec"_s, program.program() + u' ' + run.join(u' '), u"/dev/null"_s});
+        program.setProgram(u"script"_s);
+    } else {
+        program.setArguments(run);
+    }
+    program.start();
+    QVERIFY(program.waitForStarted());
+    program.write(typed);
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(60'000));
+    QTEST(program.exitCode(), "status");
+    QTEST(int(server_->requests().size()), "sent");
+    // script(1) brings the terminal's output, standard error included, to its
+    // standard output.
+    const QString shown = QString::fromUtf8(program.readAllStandardOutput() +
+                                            program.readAllStandardError());
+    QFETCH(bool, asked);
+    QCOMPARE(shown.contains(u"51 requests, 552 characters in all, are to be sent to the service. "
+                            "Go on? [y/N]"),
+             asked);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineDocuments)

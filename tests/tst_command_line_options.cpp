@@ -273,24 +273,36 @@ void TestCommandLineOptions::help() {
         QString::fromStdString(usageLines()),
         QStringLiteral("Usage: tk-translate [--help | --version]\n"
                        "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-                       "                    [--output-dir DIR] [--fail-fast] [--] [FILE...]\n"));
+                       "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
+                       "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
+                       "                    [FILE...]\n"));
     QCOMPARE(QString::fromStdString(optionList()),
              QStringLiteral(
                  "  --help            show this help and exit\n"
                  "  --version         show the version and exit\n"
                  "  --translate       translate the FILEs without a window\n"
-                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
-                 "                    by default the saved preferences' target, else cismuntincu\n"
+                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
+                 "                    or all three; by default the saved preferences' target,\n"
+                 "                    else cismuntincu\n"
                  "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
                  "  --output-dir DIR  write each translation into DIR under its input's file\n"
-                 "                    name (stdin.txt for standard input), not to standard output\n"
-                 "  --fail-fast       stop at the first input that fails\n"));
+                 "                    name (stdin.txt for standard input), not to standard\n"
+                 "                    output; with --target all, one folder per variety in DIR\n"
+                 "  --fail-fast       stop at the first input that fails\n"
+                 "  --format FORMAT   po, srt or text; by default by each FILE's extension:\n"
+                 "                    .po and .pot, .srt, and plain text for any other\n"
+                 "  --po-source FROM  where a .po file's French is taken from: msgstr (its\n"
+                 "                    translations, the default for a French translation)\n"
+                 "                    or msgid\n"
+                 "  --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
+                 "  --jobs N          send at most N requests at once, 1 to 16 (4 by default)\n"
+                 "  --yes             ask nothing before a run of more than 50 requests\n"));
 }
 
 // Each option of --help has its entry among the manual page's options, with
 // its value's name when it takes one.
 void TestCommandLineOptions::manualPageDocumentsEveryOption() {
-    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1"));
+    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1.in"));
     QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(page.readAll());
     const QString options =

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/http_post.h"
 
+#include "service/translation.h"
+
 #include "tests/support/failure_of.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +21,30 @@ using namespace velunio::test;
 
 namespace {
 
-const QByteArray kForm = "s=%C3%A0+mot%0A&sSource=FRE&sTarget=CIS&sApikey=%23DSK-GATEWAYS";
+const QByteArray kForm = "s=%C3%A0+mot%0A&sSource=FRE&sTarget=CIS&sApikey=%23TEST-CLIENT";
 const QByteArray kKeyHeader = "X-Rapidapi-Key";
 const QByteArray kKey = "user-key-0123";
+// The most bytes of a reply that the tests of the limit take.
+constexpr qint64 kReplyLimit = 1 << 20;
 
 [[nodiscard]] TransportSettings transport(int timeoutSeconds = 60) {
     return {.caBundle = testCaBundle(), .timeoutSeconds = timeoutSeconds};
+}
+
+// Sends `request` and waits for its outcome.
+[[nodiscard]] Result<HttpReply> posted(const PostRequest& request,
+                                       const TransportSettings& settings) {
+    Result<HttpReply> outcome = Failure{QStringLiteral("no outcome")};
+    QEventLoop loop;
+    bool ended = false;
+    (void)startPost(request, settings, [&](Result<HttpReply> reply) {
+        outcome = std::move(reply);
+        ended = true;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec();
+    return outcome;
 }
 
 [[nodiscard]] PostRequest formTo(const QUrl& url, std::optional<QByteArray> key = kKey) {
@@ -109,6 +125,7 @@ class TestHttpPost : public QObject {
     void timesOut();
     void slowReplyIsNotIdle();
     void cancelsAtOnce();
+    void translationsRunSideBySide();
 
     void goesThroughProxy();
     void unusableProxyIsNotBypassed();
@@ -133,7 +150,7 @@ void TestHttpPost::cleanup() {
 void TestHttpPost::sendsFormAndHeaders() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "Bonghjornu")}}));
-    const auto result = httpPost(formTo(server.url()), transport());
+    const auto result = posted(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().status, 200);
     QCOMPARE(result.value().body, QByteArray("Bonghjornu"));
@@ -169,7 +186,7 @@ void TestHttpPost::keepsNoCookies() {
         std::pair<QByteArray, QByteArray>("Set-Cookie", "session=abc; Path=/"));
     QVERIFY(server.start({{"/", withCookie}}));
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+        QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.last().header("Cookie"), std::nullopt);
@@ -178,14 +195,14 @@ void TestHttpPost::keepsNoCookies() {
 void TestHttpPost::sendsEmptyKeyHeader() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(401, "no key")}}));
-    const auto result = httpPost(formTo(server.url(), QByteArray("")), transport());
+    const auto result = posted(formTo(server.url(), QByteArray("")), transport());
     QCOMPARE(result.value().status, 401);
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().header(kKeyHeader), QByteArray());
 
     ScriptedServer direct;
     QVERIFY(direct.start({{"/", answer(200, "ok")}}));
-    QCOMPARE(failureOf(httpPost(formTo(direct.url(), std::nullopt), transport())), QString());
+    QCOMPARE(failureOf(posted(formTo(direct.url(), std::nullopt), transport())), QString());
     QCOMPARE(direct.requests().first().header(kKeyHeader), std::nullopt);
 }
 
@@ -200,7 +217,7 @@ void TestHttpPost::sendsLongFormAndReadsLongReply() {
     QVERIFY(server.start({{"/", answer(200, reply)}}));
     PostRequest request = formTo(server.url());
     request.body = form;
-    const auto result = httpPost(request, transport());
+    const auto result = posted(request, transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body, reply);
     QCOMPARE(server.requests().first().body, form);
@@ -249,6 +266,9 @@ void TestHttpPost::passesReplyOn_data() {
     QTest::newRow("300 is no redirect")
         << multipleChoices << 300 << QByteArray("text/plain; charset=utf-8")
         << QByteArray("choose");
+    QTest::newRow("exactly the limit")
+        << answer(200, QByteArray(kReplyLimit, 'a')) << 200
+        << QByteArray("text/plain; charset=utf-8") << QByteArray(kReplyLimit, 'a');
 }
 
 void TestHttpPost::passesReplyOn() {
@@ -258,7 +278,9 @@ void TestHttpPost::passesReplyOn() {
     QFETCH(QByteArray, body);
     ScriptedServer server;
     QVERIFY(server.start({{"/", scripted}}));
-    const auto result = httpPost(formTo(server.url()), transport());
+    TransportSettings limited = transport();
+    limited.maxReplyBytes = kReplyLimit;
+    const auto result = posted(formTo(server.url()), limited);
     QCOMPARE(failureOf(result), QString());
     const HttpReply& reply = result.value();
     QCOMPARE(reply.status, status);
@@ -282,7 +304,7 @@ void TestHttpPost::undoesContentCoding() {
     scripted.coding = coding;
     ScriptedServer server;
     QVERIFY(server.start({{"/", scripted}}));
-    const auto result = httpPost(formTo(server.url()), transport());
+    const auto result = posted(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body.size(), text.size());
     QVERIFY(result.value().body == text);
@@ -291,19 +313,17 @@ void TestHttpPost::undoesContentCoding() {
 void TestHttpPost::sendsRequestAtOnce() {
     // A server that sends no session tickets sends nothing after the
     // handshake, so it acknowledges late: a request written in pieces would
-    // wait some 40 ms for that.
+    // wait some 40 ms for that. Written at once, it comes in one TLS record.
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "ok")}}, ServerMode::Tls13Quiet));
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
-    QList<double> waits;
-    for (const RecordedRequest& request : server.requests()) {
+        QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 5);
+    for (const RecordedRequest& request : requests) {
         QCOMPARE(request.body, kForm);
-        waits.append(request.secondsAfterHandshake);
+        QCOMPARE(request.reads, 1);
     }
-    QCOMPARE(waits.size(), 5);
-    std::sort(waits.begin(), waits.end());
-    QVERIFY2(waits[2] < 0.015, qPrintable(QStringLiteral("median wait %1 s").arg(waits[2])));
 }
 
 void TestHttpPost::failsOnBadReply_data() {
@@ -312,6 +332,8 @@ void TestHttpPost::failsOnBadReply_data() {
     const QString overLimit = QStringLiteral("limit of 1048576 bytes");
     QTest::newRow("plain body over the limit")
         << answer(200, QByteArray(3 << 20, 'a')) << overLimit;
+    QTest::newRow("one byte over the limit")
+        << answer(200, QByteArray(kReplyLimit + 1, 'a')) << overLimit;
     ScriptedReply bomb = answer(200, "");
     bomb.bombBytes = qint64(4) << 30;
     QTest::newRow("4 GiB of gzip") << bomb << overLimit;
@@ -329,19 +351,18 @@ void TestHttpPost::failsOnBadReply_data() {
 void TestHttpPost::failsOnBadReply() {
     QFETCH(ScriptedReply, scripted);
     QFETCH(QString, said);
-    constexpr qint64 kLimit = 1 << 20;
     ScriptedServer server;
     QVERIFY(server.start({{"/", scripted}}));
     const qint64 before = statusKiB("VmRSS");
     QVERIFY(resetPeakMemory());
     TransportSettings limited = transport();
-    limited.maxReplyBytes = kLimit;
-    const QString failed = failureOf(httpPost(formTo(server.url()), limited));
+    limited.maxReplyBytes = kReplyLimit;
+    const QString failed = failureOf(posted(formTo(server.url()), limited));
     const qint64 grewKiB = statusKiB("VmHWM") - before;
     QVERIFY2(failed.startsWith(server.url().toString() + QStringLiteral(": ")), qPrintable(failed));
     QVERIFY2(failed.contains(said), qPrintable(failed));
     // The reply's bytes stay within the limit, whatever the server sends.
-    QVERIFY2(grewKiB < 4 * kLimit / 1024 + 32 * 1024, qPrintable(QString::number(grewKiB)));
+    QVERIFY2(grewKiB < 4 * kReplyLimit / 1024 + 32 * 1024, qPrintable(QString::number(grewKiB)));
     QCOMPARE(server.requests().size(), 1);
 }
 
@@ -365,7 +386,7 @@ void TestHttpPost::followsRedirect() {
     ScriptedServer server;
     QVERIFY(server.start(
         {{"/start", redirectTo(status, location)}, {"/final", answer(200, "arrived")}}));
-    const auto result = httpPost(formTo(server.url(QStringLiteral("/start"))), transport());
+    const auto result = posted(formTo(server.url(QStringLiteral("/start"))), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().status, 200);
     QCOMPARE(result.value().body, QByteArray("arrived"));
@@ -392,7 +413,7 @@ void TestHttpPost::keepsGetAfterSwitching() {
     ScriptedServer server;
     QVERIFY(server.start(
         {{"/a", redirectTo(303, "/b")}, {"/b", redirectTo(307, "/c")}, {"/c", answer(200, "c")}}));
-    QCOMPARE(failureOf(httpPost(formTo(server.url(QStringLiteral("/a"))), transport())), QString());
+    QCOMPARE(failureOf(posted(formTo(server.url(QStringLiteral("/a"))), transport())), QString());
     const QList<RecordedRequest> requests = server.requests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[2].method, QByteArray("GET"));
@@ -415,7 +436,7 @@ namespace {
 void TestHttpPost::followsThirtyRedirects() {
     ScriptedServer server;
     QVERIFY(server.start(chain(kMaxRedirects)));
-    const auto result = httpPost(formTo(server.url(QStringLiteral("/r0"))), transport());
+    const auto result = posted(formTo(server.url(QStringLiteral("/r0"))), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body, QByteArray("end of the chain"));
     QCOMPARE(server.requests().size(), kMaxRedirects + 1);
@@ -425,7 +446,7 @@ void TestHttpPost::givesUpOnThirtyFirstRedirect() {
     ScriptedServer server;
     QVERIFY(server.start(chain(kMaxRedirects + 1)));
     const QString failed =
-        failureOf(httpPost(formTo(server.url(QStringLiteral("/r0"))), transport()));
+        failureOf(posted(formTo(server.url(QStringLiteral("/r0"))), transport()));
     QVERIFY2(failed.contains(u"more than 30 redirects"), qPrintable(failed));
     QCOMPARE(server.requests().size(), kMaxRedirects + 1);
 }
@@ -436,7 +457,7 @@ void TestHttpPost::keyStaysWithItsOrigin() {
     QVERIFY(server.start({{"/", redirectTo(307, "https://localhost:{port}/away")},
                           {"/away", redirectTo(308, "https://127.0.0.1:{port}/back")},
                           {"/back", answer(200, "home")}}));
-    const auto result = httpPost(formTo(server.url()), transport());
+    const auto result = posted(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body, QByteArray("home"));
     const QList<RecordedRequest> requests = server.requests();
@@ -453,7 +474,7 @@ void TestHttpPost::keyLeftOutOnOtherPort() {
     QVERIFY(other.start({{"/", answer(200, "elsewhere")}}));
     ScriptedServer server;
     QVERIFY(server.start({{"/", redirectTo(302, other.url().toEncoded())}}));
-    QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+    QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
     QCOMPARE(server.requests().first().header(kKeyHeader), kKey);
     QCOMPARE(other.requests().size(), 1);
     QCOMPARE(other.requests().first().header(kKeyHeader), std::nullopt);
@@ -464,7 +485,7 @@ void TestHttpPost::refusesHttpsToHttp() {
     QVERIFY(plain.start({{"/", answer(200, "in clear")}}, ServerMode::Plain));
     ScriptedServer server;
     QVERIFY(server.start({{"/", redirectTo(307, plain.url().toEncoded())}}));
-    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    const QString failed = failureOf(posted(formTo(server.url()), transport()));
     QVERIFY2(failed.contains(u"from https to http"), qPrintable(failed));
     QVERIFY(plain.requests().isEmpty());
 }
@@ -479,7 +500,7 @@ void TestHttpPost::refusesOtherScheme() {
     QFETCH(QByteArray, location);
     ScriptedServer server;
     QVERIFY(server.start({{"/", redirectTo(302, location)}}));
-    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    const QString failed = failureOf(posted(formTo(server.url()), transport()));
     QVERIFY2(failed.contains(u"not an http or https address"), qPrintable(failed));
 }
 
@@ -496,7 +517,7 @@ void TestHttpPost::refusesServer() {
     QFETCH(QString, certificate);
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "should not be read")}}, mode, certificate));
-    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    const QString failed = failureOf(posted(formTo(server.url()), transport()));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
@@ -523,10 +544,10 @@ void TestHttpPost::trustsOnlyTheBundle() {
     // trusted it.
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
-    QCOMPARE(failureOf(httpPost(formTo(server.url()), transport())), QString());
+    QCOMPARE(failureOf(posted(formTo(server.url()), transport())), QString());
     const QString failed = failureOf(
-        httpPost(formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
-                                        .timeoutSeconds = 60}));
+        posted(formTo(server.url()), {.caBundle = QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"),
+                                      .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QCOMPARE(server.requests().size(), 1);
 }
@@ -553,43 +574,36 @@ void TestHttpPost::ignoresSystemRoots() {
     QVERIFY2(said.contains("Verification: OK"), said.constData());
 
     const QString failed = failureOf(
-        httpPost(formTo(server.url()),
-                 {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"), .timeoutSeconds = 60}));
+        posted(formTo(server.url()),
+               {.caBundle = certDir + QStringLiteral("/rogue-ca.pem"), .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
 }
 
 void TestHttpPost::keepsParsedRoots() {
-    // OpenSSL takes some 20 ms to parse the shipped roots: a request after
-    // the first costs about as much as with the test CA alone.
+    // OpenSSL takes some 20 ms to parse the shipped roots: parsed once, they
+    // serve the requests after, even once the file holds others.
     QTemporaryDir dir;
-    QFile roots(dir.filePath(QStringLiteral("roots.pem")));
-    QFile shipped(QStringLiteral(VELUNIO_STAGE_DIR "/cacert.pem"));
+    const QString bundle = dir.filePath(QStringLiteral("roots.pem"));
     QFile testCa(testCaBundle());
-    QVERIFY(roots.open(QIODevice::WriteOnly) && shipped.open(QIODevice::ReadOnly) &&
-            testCa.open(QIODevice::ReadOnly));
-    roots.write(shipped.readAll() + testCa.readAll());
-    roots.close();
+    QFile rogueCa(QStringLiteral(VELUNIO_TEST_CERT_DIR "/rogue-ca.pem"));
+    QVERIFY(testCa.open(QIODevice::ReadOnly) && rogueCa.open(QIODevice::ReadOnly));
+    const QByteArray rogue = rogueCa.readAll();
+    QVERIFY(writeFile(bundle, testCa.readAll()));
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "ok")}}));
-    const auto medianMs = [&server](const QString& bundle) {
-        QList<double> ms;
-        for (int i = 0; i < 6; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            if (!httpPost(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}).ok())
-                return -1.0;
-            if (i > 0) // the first reads the bundle
-                ms.append(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
-    };
-    const double alone = medianMs(testCaBundle());
-    const double shippedToo = medianMs(roots.fileName());
-    QVERIFY(alone > 0 && shippedToo > 0);
-    QVERIFY2(shippedToo < alone + 8,
-             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(shippedToo).arg(alone)));
+    const TransportSettings settings{.caBundle = bundle, .timeoutSeconds = 60};
+    QCOMPARE(failureOf(posted(formTo(server.url()), settings)), QString());
+
+    QVERIFY(writeFile(bundle, rogue));
+    QCOMPARE(failureOf(posted(formTo(server.url()), settings)), QString());
+    QCOMPARE(server.requests().size(), 2);
+    // Read afresh, the same roots do not trust the server.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.pem"));
+    QVERIFY(writeFile(fresh, rogue));
+    const QString failed =
+        failureOf(posted(formTo(server.url()), {.caBundle = fresh, .timeoutSeconds = 60}));
+    QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
 }
 
 void TestHttpPost::failsWithoutBundle_data() {
@@ -618,7 +632,7 @@ void TestHttpPost::failsWithoutBundle() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
     const QString failed =
-        failureOf(httpPost(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}));
+        failureOf(posted(formTo(server.url()), {.caBundle = bundle, .timeoutSeconds = 60}));
     QVERIFY2(failed.contains(u"CA bundle"), qPrintable(failed));
     QVERIFY2(failed.contains(cause), qPrintable(failed));
     QVERIFY(server.requests().isEmpty());
@@ -644,7 +658,7 @@ void TestHttpPost::failsWithoutReply() {
     } else {
         url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(unusedLoopbackPort()));
     }
-    const QString failed = failureOf(httpPost(formTo(url), transport()));
+    const QString failed = failureOf(posted(formTo(url), transport()));
     QVERIFY2(failed.startsWith(url.toString() + QStringLiteral(": ")), qPrintable(failed));
     QVERIFY(failed.size() > url.toString().size() + 2);
     QCOMPARE(server.requests().size(), requestsSeen);
@@ -655,7 +669,7 @@ void TestHttpPost::timesOut() {
     silent.hang = true;
     ScriptedServer server;
     QVERIFY(server.start({{"/", silent}}));
-    const QString failed = failureOf(httpPost(formTo(server.url()), transport(1)));
+    const QString failed = failureOf(posted(formTo(server.url()), transport(1)));
     QVERIFY2(failed.contains(u"no data moved for 1 seconds"), qPrintable(failed));
     QCOMPARE(server.requests().size(), 1);
 }
@@ -666,7 +680,7 @@ void TestHttpPost::slowReplyIsNotIdle() {
     slow.dripSeconds = 0.25;
     ScriptedServer server;
     QVERIFY(server.start({{"/", slow}}));
-    const auto result = httpPost(formTo(server.url()), transport(1));
+    const auto result = posted(formTo(server.url()), transport(1));
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body, QByteArray("12345678"));
 }
@@ -677,19 +691,83 @@ void TestHttpPost::cancelsAtOnce() {
     slow.dripSeconds = 0.05;
     ScriptedServer server;
     QVERIFY(server.start({{"/", slow}}));
-    std::function<void()> kept;
-    QElapsedTimer timer;
-    timer.start();
-    const auto result = httpPost(formTo(server.url()), transport(),
-                                 [&kept](QEventLoop& loop, const std::function<void()>& cancel) {
-                                     kept = cancel;
-                                     QTimer::singleShot(500, &loop, cancel);
-                                     loop.exec();
-                                 });
-    QCOMPARE(failureOf(result), QStringLiteral("cancelled"));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(server.requests().size(), 1);
-    kept(); // once the request is over, cancelling does nothing
+    Result<HttpReply> outcome = Failure{QStringLiteral("no outcome")};
+    int answers = 0;
+    PendingPost pending = startPost(formTo(server.url()), transport(), [&](Result<HttpReply> got) {
+        outcome = std::move(got);
+        ++answers;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 20000);
+    QCOMPARE(answers, 0);
+    pending.cancel();
+    // The caller hears before cancel() returns, with no turn of the loop.
+    QCOMPARE(answers, 1);
+    QCOMPARE(failureOf(outcome), QStringLiteral("cancelled"));
+    pending.cancel(); // once the request is over, cancelling does nothing
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, 1);
+
+    // Cancelled before the loop has turned once, it still ends at once.
+    PendingPost early = startPost(formTo(server.url()), transport(), [&](Result<HttpReply> got) {
+        outcome = std::move(got);
+        ++answers;
+    });
+    early.cancel();
+    QCOMPARE(answers, 2);
+    QCOMPARE(failureOf(outcome), QStringLiteral("cancelled"));
+}
+
+void TestHttpPost::translationsRunSideBySide() {
+    // The held request never answers; the others only once four requests
+    // have come: all in flight at once.
+    ScriptedReply held;
+    held.hang = true;
+    ScriptedReply gathered = answer(200, "Bonghjornu");
+    gathered.gather = 4;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", gathered}, {"/held", held}}));
+    ServiceSettings settings = builtInServiceSettings();
+    settings.sRapidapiUrl = server.url().toString();
+    settings.sApiUrl = server.url(QStringLiteral("/held")).toString();
+    settings.caBundle = testCaBundle();
+    settings.timeoutSeconds = 60;
+    settings.maxReplyBytes = 1 << 20;
+
+    QList<Result<TranslationReply>> outcomes;
+    QList<int> answers;
+    QList<PendingTranslation> pending;
+    const auto start = [&](Route route) {
+        const qsizetype at = pending.size();
+        outcomes.append(Failure{QStringLiteral("no outcome")});
+        answers.append(0);
+        pending.append(startTranslation({.route = route,
+                                         .targetIndex = int(at % 3),
+                                         .sourceText = [](const auto& take) { take(u"Bonjour"); },
+                                         .marketplaceKey = QStringLiteral("user-key")},
+                                        settings,
+                                        [&outcomes, &answers, at](Result<TranslationReply> got) {
+                                            outcomes[at] = std::move(got);
+                                            ++answers[at];
+                                        }));
+    };
+    start(Route::Direct);
+    start(Route::Marketplace);
+    start(Route::Marketplace);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 3, 20000);
+    pending[0].cancel();
+    QCOMPARE(answers, (QList<int>{1, 0, 0}));
+    QCOMPARE(failureOf(outcomes[0]), QStringLiteral("cancelled"));
+
+    start(Route::Marketplace);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, (QList<int>{1, 1, 1, 1}), 20000);
+    for (qsizetype i = 1; i < outcomes.size(); ++i) {
+        QCOMPARE(failureOf(outcomes[i]), QString());
+        QVERIFY(outcomes[i]->translated());
+        QCOMPARE(outcomes[i]->body, QByteArray("Bonghjornu"));
+    }
+    pending[1].cancel(); // over: nothing more
+    QCOMPARE(answers, (QList<int>{1, 1, 1, 1}));
+    QCOMPARE(server.requests().size(), 4);
 }
 
 void TestHttpPost::goesThroughProxy() {
@@ -700,7 +778,7 @@ void TestHttpPost::goesThroughProxy() {
     const QString target = QStringLiteral("127.0.0.1:%1").arg(server.port());
 
     qputenv("https_proxy", proxy.url().toUtf8());
-    auto result = httpPost(formTo(server.url()), transport());
+    auto result = posted(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(result.value().body, QByteArray("via proxy"));
     QCOMPARE(proxy.connectCount(target), 1);
@@ -709,7 +787,7 @@ void TestHttpPost::goesThroughProxy() {
     QCOMPARE(server.requests().first().header(kKeyHeader), kKey);
 
     qputenv("no_proxy", "localhost,127.0.0.1");
-    result = httpPost(formTo(server.url()), transport());
+    result = posted(formTo(server.url()), transport());
     QCOMPARE(failureOf(result), QString());
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(proxy.connectCount(target), 1);
@@ -719,7 +797,7 @@ void TestHttpPost::unusableProxyIsNotBypassed() {
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "")}}));
     qputenv("https_proxy", "socks4://127.0.0.1:1");
-    const QString failed = failureOf(httpPost(formTo(server.url()), transport()));
+    const QString failed = failureOf(posted(formTo(server.url()), transport()));
     QVERIFY2(!failed.isEmpty(), "the request went around the proxy");
     QVERIFY(server.requests().isEmpty());
 }
@@ -753,7 +831,7 @@ void TestHttpPost::checksHeaderValue_data() {
 void TestHttpPost::checksHeaderValue() {
     QFETCH(QString, value);
     QFETCH(QString, problem);
-    QCOMPARE(headerValueProblem(value).value_or(QString()), problem);
+    QCOMPARE(failureOf(checkHeaderValue(value)), problem);
 }
 
 QTEST_GUILESS_MAIN(TestHttpPost)

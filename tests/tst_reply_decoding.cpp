@@ -68,6 +68,8 @@ void TestReplyDecoding::charsetParameter_data() {
         << QByteArray("text/plain ;  charset = cp1252 ") << true << QByteArray("cp1252");
     QTest::newRow("after another parameter")
         << QByteArray("text/plain; format=flowed; charset=utf-8") << true << QByteArray("utf-8");
+    QTest::newRow("named twice: the last one")
+        << QByteArray("text/plain; charset=latin1; charset=utf-8") << true << QByteArray("utf-8");
     QTest::newRow("empty value") << QByteArray("text/plain; charset=") << true << QByteArray();
     QTest::newRow("absent") << QByteArray("text/plain; format=flowed") << false << QByteArray();
     QTest::newRow("no parameters") << QByteArray("application/json") << false << QByteArray();

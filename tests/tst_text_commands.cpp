@@ -338,7 +338,10 @@ class TestTextCommands : public QObject {
         QPlainTextEdit* const area = window->w.input;
         area->setPlainText(kOldText);
         area->moveCursor(QTextCursor::End);
+        // A limit of the file's own size, whatever this installation's.
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", QByteArray::number(bytes.size()));
         QVERIFY(loadFile(path));
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
         QCOMPARE(areaText(area), text);
         QCOMPARE(area->document()->blockCount(), int(text.count(u'\n')) + 1);
         QVERIFY(!area->document()->isModified());

@@ -3,8 +3,12 @@
 // HTTPS server.
 #include "app/translate_handlers.h"
 
+#include "service/form_encoding.h"
+#include "service/settings.h"
+
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/setting_variables.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x11_window.h"
@@ -33,10 +37,15 @@ using namespace velunio::test;
 namespace {
 
 const QString kKey = QStringLiteral("SECRET-KEY-4711");
-const char* const kServiceVariables[] = {"VELUNIO_API_URL",        "VELUNIO_API_CLIENT_KEY",
-                                         "VELUNIO_RAPIDAPI_URL",   "VELUNIO_RAPIDAPI_CLIENT_KEY",
-                                         "VELUNIO_CA_BUNDLE",      "VELUNIO_TIMEOUT_SECONDS",
-                                         "VELUNIO_MAX_REPLY_BYTES"};
+
+// The client keys as the form carries them, from this build's defaults.
+[[nodiscard]] QByteArray marketplaceClientKey() {
+    return formEncode(builtInServiceSettings().sRapidapiClientKey);
+}
+
+[[nodiscard]] QByteArray directClientKey() {
+    return formEncode(builtInServiceSettings().sApiClientKey);
+}
 
 void pointServiceAt(const ScriptedServer& server) {
     qputenv("VELUNIO_RAPIDAPI_URL", server.url(QString()).toEncoded());
@@ -60,6 +69,18 @@ class ButtonPressCounter final : public QAbstractNativeEventFilter {
              reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type == xiButtonPress))
             ++presses;
         return false;
+    }
+};
+
+// Counts the presses of the mouse button that a widget receives.
+class PressCounter final : public QObject {
+  public:
+    explicit PressCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int presses = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -105,8 +126,7 @@ void TestTranslate::initTestCase() {
 }
 
 void TestTranslate::cleanup() {
-    for (const char* name : kServiceVariables)
-        qunsetenv(name);
+    clearSettingVariables();
 }
 
 void TestTranslate::marketplaceRoute() {
@@ -129,7 +149,7 @@ void TestTranslate::marketplaceRoute() {
     QCOMPARE(sent.method, QByteArray("POST"));
     QCOMPARE(sent.target, QByteArray("/"));
     QCOMPARE(sent.body,
-             QByteArray("s=%C3%A0+mot%0A&sSource=FRE&sTarget=SAR&sApikey=%23DSK-GATEWAYS"));
+             "s=%C3%A0+mot%0A&sSource=FRE&sTarget=SAR&sApikey=" + marketplaceClientKey());
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(sent.header("X-Rapidapi-Key"), kKey.toLatin1());
 }
@@ -149,7 +169,7 @@ void TestTranslate::directRoute() {
     QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("Bonghjornu"));
     const RecordedRequest sent = server.requests().value(0);
     QCOMPARE(sent.target, QByteArray("/api/translate"));
-    QCOMPARE(sent.body, QByteArray("s=%23%0A&sSource=FRE&sTarget=CIS&sApikey=%23DESKTOP-318"));
+    QCOMPARE(sent.body, "s=%23%0A&sSource=FRE&sTarget=CIS&sApikey=" + directClientKey());
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QCOMPARE(sent.header("X-Rapidapi-Key"), std::nullopt);
 }
@@ -163,7 +183,7 @@ void TestTranslate::emptySourceIsStillSent() {
     window.w.comboboxTarget->setCurrentIndex(2);
     translatebyRAPIDAPI_clicked(window.app);
     QCOMPARE(server.requests().value(0).body,
-             QByteArray("s=%0A&sSource=FRE&sTarget=TAR&sApikey=%23DSK-GATEWAYS"));
+             "s=%0A&sSource=FRE&sTarget=TAR&sApikey=" + marketplaceClientKey());
     // The empty key still goes, as an empty header.
     QCOMPARE(server.requests().value(0).header("X-Rapidapi-Key"), QByteArray());
 }
@@ -179,6 +199,13 @@ void TestTranslate::showsReply_data() {
     QTest::newRow("500") << answer(500, "Internal error")
                          << QStringLiteral(
                                 "Error: API POST request unsuccessful, status code: 500");
+    // Success to HTTP, and a 3xx with nowhere to go, are still not a translation.
+    for (const auto& [status, name] :
+         {std::pair(201, "201"), std::pair(204, "204"), std::pair(302, "302 without Location")})
+        QTest::newRow(name) << answer(status, status == 204 ? "" : "Bonghjornu")
+                            << QStringLiteral("Error: API POST request unsuccessful, "
+                                              "status code: %1")
+                                   .arg(status);
     ScriptedReply latin =
         answer(200, QStringLiteral("U core hà e so raggioni").toLatin1(), "text/plain");
     latin.coding = "gzip";
@@ -370,9 +397,14 @@ void TestTranslate::clickWhileWaitingIsDropped() {
     QVERIFY2(duringWait, "the request never reached the server");
     QVERIFY2(duringWait->state() == QProcess::NotRunning,
              "the click was not over before the answer came");
-    // Anything Qt had held back would be delivered now.
-    QTest::qWait(500);
     QVERIFY2(counter.presses > pressesBefore, "the click during the wait did not reach the window");
+    // A later click elsewhere comes in after all that the X server sent
+    // before it: once it is in, a click held back would have been delivered.
+    QWidget* const elsewhere = window.w.input->viewport();
+    PressCounter marker(elsewhere);
+    QProcess* after = clickAt(this, elsewhere->mapToGlobal(elsewhere->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(marker.presses > 0, 20000);
+    QVERIFY(after->waitForFinished());
     QCOMPARE(server.requests().size(), 2);
     QAbstractEventDispatcher::instance()->removeNativeEventFilter(&counter);
 }
@@ -411,7 +443,11 @@ void TestTranslate::pressesWhileWaitingStartNothing() {
     watch.stop();
 
     QVERIFY2(pressed, "the request never reached the server");
-    QTest::qWait(200);
+    // A screen reader's press lets the button go, and clicks it, a moment
+    // later: once all are up, every click has come.
+    QTRY_VERIFY(!window.w.button9->isDown() && !window.w.button7->isDown() &&
+                !window.w.button4->isDown());
+    QCoreApplication::processEvents();
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(window.w.dest->toPlainText(), QStringLiteral("slow answer"));
     QCOMPARE(window.w.input->toPlainText(), QStringLiteral("source B"));
@@ -427,10 +463,11 @@ void TestTranslate::waysOutOfAPendingRequest_data() {
 }
 
 // A server that drips its reply a byte a second keeps data moving, so no time
-// limit ends the wait: the user must be able to.
+// limit ends the wait: the user must be able to. Should the way out be lost,
+// the whole reply comes a minute later and shows.
 void TestTranslate::waysOutOfAPendingRequest() {
     QFETCH(bool, closeWindow);
-    ScriptedReply dripping = answer(200, QByteArray(600, 'x'));
+    ScriptedReply dripping = answer(200, QByteArray(60, 'x'));
     dripping.dripSeconds = 1;
     ScriptedServer server;
     QVERIFY(server.start({{"/", dripping}}));
@@ -455,11 +492,12 @@ void TestTranslate::waysOutOfAPendingRequest() {
             sent.start();
         if (asked || !sent.isValid())
             return;
-        if (!sent.hasExpired(400))
-            return;
-        asked = true;
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busyPointer = cursor && cursor->shape() == Qt::BusyCursor;
+        // Once the busy pointer shows; without it, in the end, to fail.
+        if (!busyPointer && !sent.hasExpired(20'000))
+            return;
+        asked = true;
         if (closeWindow)
             QVERIFY(requestClose(window.w.window->winId()));
         else
@@ -467,15 +505,12 @@ void TestTranslate::waysOutOfAPendingRequest() {
                                     {QStringLiteral("key"), QStringLiteral("Escape")});
     });
     watch.start();
-    QElapsedTimer elapsed;
-    elapsed.start();
     StderrCapture stderrCapture;
     window.w.button9->click();
     const QString said = stderrCapture.take();
     watch.stop();
 
     QVERIFY2(asked, "the request never reached the server");
-    QVERIFY2(elapsed.elapsed() < 10'000, "the request was not ended at once");
     QVERIFY(busyPointer);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(window.w.input->toPlainText(), QStringLiteral("source"));

@@ -15,15 +15,22 @@ requests in turn. A route holds, all optional:
   raw (base64: these bytes, sent as they are, are the whole response),
   drip (seconds: the body goes one byte at a time, this long apart),
   bomb (a number of bytes: the body is that many zero bytes, gzip-coded and
-  streamed until the connection closes, a thousandth of it on the wire).
+  streamed until the connection closes, a thousandth of it on the wire),
+  gather (a number: no answer until the server has received that many
+  requests in all, on any path; after a minute without, the connection is
+  closed unanswered, so that an answer proves the requests came side by side),
+  echo (true: the body is "[" + the form's field sTarget + "] " + its field
+  s, in UTF-8, a translation that can be told from its French).
 "{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
 The exact bytes of each request (request line, headers and body) are
-appended to the record file as one JSON line {"raw": base64, "wait": s},
-where "wait" is the time from the end of the TLS handshake (or from the
-connection, in plain mode) to the last byte of the request.
+appended to the record file as one JSON line
+{"raw": base64, "reads": n, "in_flight": m},
+where "reads" counts the reads that took the request in: in the TLS modes,
+one for each TLS record, and "in_flight" the requests received whole and not
+answered yet once this one had come, this one included.
 
 Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
 which OpenSSL 3 serves only at security level 0), "tls13-quiet" (TLS 1.3
@@ -40,6 +47,7 @@ import struct
 import sys
 import threading
 import time
+import urllib.parse
 import warnings
 import zlib
 
@@ -47,9 +55,13 @@ MAX_HEAD = 1 << 20
 
 
 def read_request(conn):
+    """The request's bytes, and the reads that took them in; None when the
+    connection ends first."""
     data = b""
+    reads = 0
     while b"\r\n\r\n" not in data:
         chunk = conn.recv(65536)
+        reads += 1
         if not chunk:
             return None
         data += chunk
@@ -64,10 +76,11 @@ def read_request(conn):
     body = rest
     while len(body) < length:
         chunk = conn.recv(min(1 << 20, length - len(body)))
+        reads += 1
         if not chunk:
             return None
         body += chunk
-    return head + b"\r\n\r\n" + body
+    return head + b"\r\n\r\n" + body, reads
 
 
 def compress(body, coding):
@@ -108,14 +121,20 @@ def head_of(status, reason, headers):
     return (head + "".join("%s: %s\r\n" % h for h in headers) + "\r\n").encode("latin-1")
 
 
-def respond(conn, route, port):
+def echoed(raw):
+    """The marked text of an echo route's answer to the request `raw`."""
+    form = urllib.parse.parse_qs(raw.partition(b"\r\n\r\n")[2].decode("ascii"))
+    return ("[%s] %s" % (form["sTarget"][0], form["s"][0])).encode("utf-8")
+
+
+def respond(conn, route, port, raw):
     status = route.get("status", 200)
     reason = route.get("reason", "Scripted")
     headers = [(name, value.replace("{port}", str(port))) for name, value in route.get("headers", [])]
     if "raw" in route:
         conn.sendall(base64.b64decode(route["raw"]))
         return
-    body = base64.b64decode(route.get("body", ""))
+    body = echoed(raw) if route.get("echo") else base64.b64decode(route.get("body", ""))
     if route.get("bomb"):
         headers += [("Content-Encoding", "gzip"), ("Connection", "close")]
         conn.sendall(head_of(status, reason, headers))
@@ -146,6 +165,9 @@ class Server:
         self.counts = {}  # requests received by path
         self.record = open(args.record, "a")
         self.lock = threading.Lock()
+        self.arrived = threading.Condition(self.lock)
+        self.total = 0  # requests received on every path
+        self.in_flight = 0  # requests received and not answered yet
         self.context = None
         self.port = 0
         if args.mode != "plain":
@@ -167,23 +189,27 @@ class Server:
             self.context.load_cert_chain(args.cert, args.key)
 
     def serve(self, conn):
+        held = False  # whether this request counts among those in flight
         try:
             if self.context:
                 conn = self.context.wrap_socket(conn, server_side=True)
-            start = time.monotonic()
-            raw = read_request(conn)
-            if raw is None:
+            request = read_request(conn)
+            if request is None:
                 return
-            wait = time.monotonic() - start
+            raw, reads = request
             with self.lock:
+                self.in_flight += 1
+                held = True
                 self.record.write(json.dumps({"raw": base64.b64encode(raw).decode(),
-                                              "wait": wait}) + "\n")
+                                              "reads": reads, "in_flight": self.in_flight}) + "\n")
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]
             with self.lock:
                 self.counts[path] = self.counts.get(path, 0) + 1
                 turn = self.counts[path]
+                self.total += 1
+                self.arrived.notify_all()
             route = self.script.get(f"{path}#{turn}", self.script.get(path))
             if route is None:
                 route = {"status": 404}
@@ -193,13 +219,25 @@ class Server:
                 while conn.recv(65536):
                     pass
                 return
+            if route.get("gather"):
+                with self.arrived:
+                    if not self.arrived.wait_for(lambda: self.total >= route["gather"], 60):
+                        return
             time.sleep(route.get("delay", 0))
-            respond(conn, route, self.port)
+            # No longer in flight before the client can hear the answer and
+            # send its next request.
+            with self.lock:
+                self.in_flight -= 1
+                held = False
+            respond(conn, route, self.port, raw)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client went away, as some tests have it do
         except (OSError, ssl.SSLError) as error:
             print("https_server: %s" % error, file=sys.stderr, flush=True)
         finally:
+            if held:
+                with self.lock:
+                    self.in_flight -= 1
             conn.close()
 
 

@@ -29,7 +29,8 @@ ScriptedReply redirectTo(int status, const QByteArray& location) {
             .drop = false,
             .raw = {},
             .dripSeconds = 0,
-            .bombBytes = 0};
+            .bombBytes = 0,
+            .gather = 0};
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
@@ -69,6 +70,10 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
             route.insert("drip", it->dripSeconds);
         if (it->bombBytes > 0)
             route.insert("bomb", it->bombBytes);
+        if (it->gather > 0)
+            route.insert("gather", it->gather);
+        if (it->echo)
+            route.insert("echo", true);
         script.insert(it.key(), route);
     }
     QFile scriptFile(dir_.filePath(QStringLiteral("script.json")));
@@ -122,7 +127,8 @@ QList<RecordedRequest> ScriptedServer::requests() const {
         RecordedRequest request;
         const QJsonObject recorded = QJsonDocument::fromJson(line).object();
         request.raw = QByteArray::fromBase64(recorded.value("raw").toString().toLatin1());
-        request.secondsAfterHandshake = recorded.value("wait").toDouble();
+        request.reads = recorded.value("reads").toInt();
+        request.inFlight = recorded.value("in_flight").toInt();
         const qsizetype headEnd = request.raw.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = request.raw.first(headEnd).split('\n');
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');

@@ -29,6 +29,13 @@ struct ScriptedReply {
     QByteArray raw;         // when not empty, the whole response as sent, framing and all
     double dripSeconds = 0; // when above 0, the body goes one byte at a time, this far apart
     qint64 bombBytes = 0;   // when above 0, the body: this many zero bytes, gzip-coded
+    // When above 0, no answer until the server has received this many
+    // requests in all, on any path: an answer proves that they were in
+    // flight at once. Without them, no answer at all.
+    int gather = 0;
+    // The body: "[", the form's field sTarget, "] " and its field s, as a
+    // translation that can be told from its French and for one variety.
+    bool echo = false;
 };
 
 // A reply with `status` and `body`, with `contentType` unless it is empty.
@@ -44,9 +51,11 @@ struct RecordedRequest {
     QByteArray target;
     HeaderList headers; // in the order received
     QByteArray body;
-    // From the end of the TLS handshake (or from the connection, in plain
-    // mode) to the last byte of the request.
-    double secondsAfterHandshake = 0;
+    // The reads that took the request in: with TLS, its TLS records.
+    int reads = 0;
+    // The requests the server held, this one included, once it had come:
+    // received whole and not answered yet.
+    int inFlight = 0;
     // The value of the first header named `name`, letter case aside.
     [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
 };
