@@ -84,8 +84,8 @@ Status setFormat(const QByteArray& value, TranslateOptions& options) {
     else if (value.compare("text", Qt::CaseInsensitive) == 0)
         options.format = DocumentFormat::Text;
     else
-        return Failure{QStringLiteral("unknown format '%1': po, srt or text")
-                           .arg(QFile::decodeName(value))};
+        return Failure{
+            QStringLiteral("unknown format '%1': po, srt or text").arg(QFile::decodeName(value))};
     return Done{};
 }
 
@@ -95,8 +95,9 @@ Status setPoSource(const QByteArray& value, TranslateOptions& options) {
     else if (value.compare("msgstr", Qt::CaseInsensitive) == 0)
         options.poSource = PoSource::Msgstr;
     else
-        return Failure{QStringLiteral("unknown place '%1' for a catalogue's French: msgid or msgstr")
-                           .arg(QFile::decodeName(value))};
+        return Failure{
+            QStringLiteral("unknown place '%1' for a catalogue's French: msgid or msgstr")
+                .arg(QFile::decodeName(value))};
     return Done{};
 }
 

@@ -8,9 +8,9 @@
 #include "app/input_wait.h"
 #include "app/platform.h"
 #include "app/progress_line.h"
+#include "app/settings_in_force.h"
 #include "app/translation_queue.h"
 #include "lang/codes.h"
-#include "app/settings_in_force.h"
 #include "prefs/credential_store.h"
 #include "text/text_file_io.h"
 
@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace velunio {
@@ -137,8 +137,9 @@ class DocumentRun {
 
     [[nodiscard]] QString taskName(const Task& task) const {
         const QString input = shownInput(task.input);
-        return options_.allTargets ? input + QStringLiteral(" (%1)").arg(varietyName(task.targetIndex))
-                                   : input;
+        return options_.allTargets
+                   ? input + QStringLiteral(" (%1)").arg(varietyName(task.targetIndex))
+                   : input;
     }
 
     // Says on standard error, below the progress line, what failed.
@@ -164,8 +165,7 @@ class DocumentRun {
         QDir folder(QFile::decodeName(*options_.outputDir));
         if (options_.allTargets)
             folder.setPath(folder.filePath(varietyName(targetIndex)));
-        return folder.filePath(
-            QFile::decodeName(outputFileName(input, format, options_.poSource)));
+        return folder.filePath(QFile::decodeName(outputFileName(input, format, options_.poSource)));
     }
 
     // Every input read, in order, into a task for each variety. A failure
@@ -194,8 +194,9 @@ class DocumentRun {
             if (path && input != kStandardInput && QFileInfo::exists(*path) &&
                 QFileInfo(*path).canonicalFilePath() ==
                     QFileInfo(QFile::decodeName(input)).canonicalFilePath()) {
-                printDiagnostic(shownInput(input) +
-                                QStringLiteral(": the translation would be written over its input"));
+                printDiagnostic(
+                    shownInput(input) +
+                    QStringLiteral(": the translation would be written over its input"));
                 status_ = std::max(status_, kNoTranslation);
                 return false;
             }
@@ -206,9 +207,10 @@ class DocumentRun {
                 status_ = std::max(status_, kNoTranslation);
                 return false;
             }
-            tasks_.push_back(
-                {.input = input, .targetIndex = target, .document = std::move(*document),
-                 .outputPath = path});
+            tasks_.push_back({.input = input,
+                              .targetIndex = target,
+                              .document = std::move(*document),
+                              .outputPath = path});
         }
         return true;
     }
@@ -359,8 +361,9 @@ class DocumentRun {
             return writeFile(task, *text);
         QByteArray bytes = text->toUtf8();
         if (options_.allTargets)
-            bytes.prepend((atLineStart_ ? QByteArray() : QByteArray("\n")) +
-                          QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
+            bytes.prepend(
+                (atLineStart_ ? QByteArray() : QByteArray("\n")) +
+                QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
         if (!writeToStandardOutput(bytes))
             return fail(task, QStringLiteral("cannot write the translation to standard output"),
                         kNoTranslation);
@@ -372,12 +375,12 @@ class DocumentRun {
     void writeFile(Task& task, const QString& text) {
         const QString& path = *task.outputPath;
         if (!QDir().mkpath(QFileInfo(path).path()))
-            return fail(task, QStringLiteral("cannot make the folder \"%1\"")
-                                  .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
+            return fail(task,
+                        QStringLiteral("cannot make the folder \"%1\"")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
                         kNoTranslation);
-        const Result<bool> written =
-            writeTextFile(path, [&text](const auto& take) { take(text); },
-                          TextFileStyle{.charset = "UTF-8"});
+        const Result<bool> written = writeTextFile(
+            path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
         if (!written)
             fail(task, written.message(), kNoTranslation);
     }

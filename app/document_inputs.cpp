@@ -122,8 +122,8 @@ Result<LoadedInput> LoadedInput::load(const QByteArray& input, DocumentFormat fo
     const Result<QByteArray> bytes = inputBytes(input, maxBytes, interruption);
     if (!bytes)
         return bytes.failure();
-    loaded.poCopy_ = std::make_shared<QTemporaryFile>(QDir::temp().filePath(
-        QStringLiteral("tk-translate-XXXXXX.po")));
+    loaded.poCopy_ = std::make_shared<QTemporaryFile>(
+        QDir::temp().filePath(QStringLiteral("tk-translate-XXXXXX.po")));
     if (!loaded.poCopy_->open() || loaded.poCopy_->write(*bytes) != bytes->size() ||
         !loaded.poCopy_->flush())
         return Failure{QStringLiteral("cannot keep standard input's catalogue: %1")

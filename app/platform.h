@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a translation run needs of the system beyond Qt: Ctrl+C caught while
 // a request is pending, standard input read in a way Ctrl+C can end,
-// whether standard error is a terminal, and a question asked on it. platform_posix.cpp holds them for
-// Linux and the other POSIX systems; another system fills in a file of its
-// own.
+// whether standard error is a terminal, and a question asked on it.
+// platform_posix.cpp holds them for Linux and the other POSIX systems;
+// another system fills in a file of its own.
 #pragma once
 
 #include "base/result.h"

@@ -66,10 +66,9 @@ void TranslationQueue::send(Sending sending) {
                              .marketplaceKey = key_};
     // Its answer never comes before startTranslation() returns.
     inFlight_.emplace(
-        id, startTranslation(job, settings_,
-                             [this, id, sending](Result<TranslationReply> reply) {
-                                 answered(id, sending, reply);
-                             }));
+        id, startTranslation(job, settings_, [this, id, sending](Result<TranslationReply> reply) {
+            answered(id, sending, reply);
+        }));
 }
 
 void TranslationQueue::answered(quint64 id, const Sending& sending,
@@ -87,12 +86,12 @@ void TranslationQueue::answered(quint64 id, const Sending& sending,
                    retryPause(reply->status, reply->retryAfter, sending.attempt,
                               QDateTime::currentDateTimeUtc())) {
         ++pausing_;
-        QTimer::singleShot(*pause, &timers_, [this, again = Sending{sending.text,
-                                                                     sending.attempt + 1}] {
-            --pausing_;
-            queued_.push_front(again);
-            sendWhatFits();
-        });
+        QTimer::singleShot(*pause, &timers_,
+                           [this, again = Sending{sending.text, sending.attempt + 1}] {
+                               --pausing_;
+                               queued_.push_front(again);
+                               sendWhatFits();
+                           });
     } else {
         done_(sending.text, {Failure{errorLine(reply->status)}, kServiceRefused});
     }

@@ -38,8 +38,8 @@ class TranslationQueue {
 
     // `done` hears of each text once, from the event loop; `idle` once no
     // text is in flight, waiting for a retry or queued.
-    TranslationQueue(const ServiceSettings& settings, Route route, QString marketplaceKey,
-                     int jobs, TextDone done, std::function<void()> idle);
+    TranslationQueue(const ServiceSettings& settings, Route route, QString marketplaceKey, int jobs,
+                     TextDone done, std::function<void()> idle);
     ~TranslationQueue();
     TranslationQueue(const TranslationQueue&) = delete;
     TranslationQueue& operator=(const TranslationQueue&) = delete;

@@ -25,15 +25,15 @@ namespace {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &status);
     // Asked with no room first, the converter tells the length.
-    const int32_t length = ucnv_toUChars(converter.get(), nullptr, 0, bytes.data(),
-                                         int32_t(bytes.size()), &status);
+    const int32_t length =
+        ucnv_toUChars(converter.get(), nullptr, 0, bytes.data(), int32_t(bytes.size()), &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         return std::nullopt;
     QString text(length, Qt::Uninitialized);
     status = U_ZERO_ERROR;
     ucnv_reset(converter.get());
-    ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), length + 1,
-                  bytes.data(), int32_t(bytes.size()), &status);
+    ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), length + 1, bytes.data(),
+                  int32_t(bytes.size()), &status);
     if (U_FAILURE(status))
         return std::nullopt;
     return text;

@@ -85,15 +85,26 @@ class TestCommandLineDocuments : public QObject {
     QTemporaryDir localAppData_;
 
     // Runs tk-translate --translate on the direct route, into Cismuntincu
-    // unless `arguments` say otherwise, in the test's folder.
-    [[nodiscard]] Ran run(const QStringList& arguments, const QByteArray& standardInput = {}) {
+    // unless `arguments` say otherwise, in the test's folder; `onTerminal`,
+    // with the pseudo-terminal of script(1) for its terminal, where
+    // `standardInput` is typed then, and which brings what the run shows on
+    // standard error too to `output`.
+    [[nodiscard]] Ran run(const QStringList& arguments, const QByteArray& standardInput = {},
+                          bool onTerminal = false) {
         QProcess program;
         prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
-        program.setArguments(QStringList{u"--translate"_s, u"--route"_s, u"direct"_s} +
-                             (arguments.contains(u"--target"_s)
-                                  ? QStringList{}
-                                  : QStringList{u"--target"_s, u"CIS"_s}) +
-                             arguments);
+        const QStringList all =
+            QStringList{u"--translate"_s, u"--route"_s, u"direct"_s} +
+            (arguments.contains(u"--target"_s) ? QStringList{}
+                                               : QStringList{u"--target"_s, u"CIS"_s}) +
+            arguments;
+        if (onTerminal) {
+            program.setArguments(
+                {u"-qec"_s, program.program() + u' ' + all.join(u' '), u"/dev/null"_s});
+            program.setProgram(u"script"_s);
+        } else {
+            program.setArguments(all);
+        }
         program.start();
         if (!program.waitForStarted())
             return {};
@@ -153,7 +164,7 @@ void TestCommandLineDocuments::catalogues_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("errorHolds");
     QTest::addColumn<QStringList>("sent");
-    QTest::addColumn<QString>("output");   // in out/; empty: none written
+    QTest::addColumn<QString>("output");     // in out/; empty: none written
     QTest::addColumn<QByteArray>("written"); // after the Corsican header
 
     const Routes marked{{"/api/translate", marking()}};
@@ -179,8 +190,8 @@ void TestCommandLineDocuments::catalogues_data() {
     QTest::newRow("a reply without its directive: kept fuzzy, named")
         << QStringList{u"--no-fuzzy"_s} << u"fr.po"_s << kFrenchHeader
         << QByteArray("#, c-format\nmsgid \"%s saved\"\nmsgstr \"%s enregistré\"\n")
-        << Routes{{"/api/translate", answer(200, "arregistratu")}} << 0
-        << u"fr.po: entry"_s << QStringList{u"%s enregistré → CIS"_s} << u"co.po"_s
+        << Routes{{"/api/translate", answer(200, "arregistratu")}} << 0 << u"fr.po: entry"_s
+        << QStringList{u"%s enregistré → CIS"_s} << u"co.po"_s
         << QByteArray("#, fuzzy, c-format\nmsgid \"%s saved\"\nmsgstr \"arregistratu\"\n");
     QTest::newRow("refused text: entry untranslated, catalogue written")
         << QStringList{} << u"fr.po"_s << kFrenchHeader
@@ -198,7 +209,8 @@ void TestCommandLineDocuments::catalogues_data() {
     QTest::newRow("malformed: name and line, nothing sent")
         << QStringList{} << u"fr.po"_s << kFrenchHeader
         << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\nmsgid \"Close\n") << marked << 3
-        << u"tk-translate: fr.po:13: end-of-line within string"_s << QStringList{} << QString() << QByteArray();
+        << u"tk-translate: fr.po:13: end-of-line within string"_s << QStringList{} << QString()
+        << QByteArray();
 }
 
 void TestCommandLineDocuments::catalogues() {
@@ -246,9 +258,8 @@ void TestCommandLineDocuments::earlierOutputKept() {
     sent.sort();
     QCOMPARE(sent, (QStringList{u"Fermer → CIS"_s, u"Ouvrir → CIS"_s}));
 
-    const QByteArray reviewed =
-        QByteArray(first).replace("#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"",
-                                  "msgid \"Open\"\nmsgstr \"Apre\"");
+    const QByteArray reviewed = QByteArray(first).replace(
+        "#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"", "msgid \"Open\"\nmsgstr \"Apre\"");
     QVERIFY(reviewed != first);
     lay(u"out/co.po"_s, reviewed);
     lay(u"po/fr.po"_s, kFrenchHeader + open + close + "\nmsgid \"Quit\"\nmsgstr \"Quitter\"\n");
@@ -266,17 +277,19 @@ void TestCommandLineDocuments::earlierOutputKept() {
 void TestCommandLineDocuments::subtitles_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("LF")
-        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nBonjour\nà tous\n\n"
-                      "2\n00:00:03,000 --> 00:00:04,000\n<i>Au revoir</i>\n")
-        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour\nà tous\n\n"
-                      "2\n00:00:03,000 --> 00:00:04,000\n<i>[CIS] Au revoir</i>\n");
+    QTest::newRow("LF") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nBonjour\nà tous\n\n"
+                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>Au revoir</i>\n")
+                        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour\nà tous\n\n"
+                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>[CIS] Au revoir</i>\n");
     QTest::newRow("CRLF and a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\nBonjour\r\n\r\n")
-        << QByteArray("\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Bonjour\r\n\r\n");
+        << QByteArray("\xEF\xBB\xBF"
+                      "1\r\n00:00:01,000 --> 00:00:02,000\r\nBonjour\r\n\r\n")
+        << QByteArray("\xEF\xBB\xBF"
+                      "1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Bonjour\r\n\r\n");
     QTest::newRow("Windows-1252, written in UTF-8")
-        << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nD\xE9j\xE0 l'\xE9t\xE9, o\xF9 \xEAtes-vous ?"
-                      " Tr\xE8s bien, merci.\r\n")
+        << QByteArray(
+               "1\r\n00:00:01,000 --> 00:00:02,000\r\nD\xE9j\xE0 l'\xE9t\xE9, o\xF9 \xEAtes-vous ?"
+               " Tr\xE8s bien, merci.\r\n")
         << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Déjà l'été, où êtes-vous ?"
                       " Très bien, merci.\r\n");
 }
@@ -305,7 +318,8 @@ void TestCommandLineDocuments::eachTextSentOnce() {
     QStringList sent = textsSent(*server_);
     sent.sort();
     QCOMPARE(sent, (QStringList{u"Non → CIS"_s, u"Oui → CIS"_s}));
-    const QByteArray translated = QByteArray(cue).replace("Oui", "[CIS] Oui").replace("Non", "[CIS] Non");
+    const QByteArray translated =
+        QByteArray(cue).replace("Oui", "[CIS] Oui").replace("Non", "[CIS] Non");
     QCOMPARE(filesIn(path(u"out"_s)),
              (Files{{"a.srt", translated}, {"b.srt", translated}, {"c.txt", "[CIS] Oui\n"}}));
 }
@@ -378,8 +392,7 @@ void TestCommandLineDocuments::threeVarieties() {
     QVERIFY(server_->start({{"/api/translate", marking()}}));
     lay(u"lecon.txt"_s, "Bonjour");
     lay(u"out/sartinesu/.keep"_s, "");
-    const Ran folders =
-        run({u"--target"_s, u"all"_s, u"--output-dir"_s, u"out"_s, u"lecon.txt"_s});
+    const Ran folders = run({u"--target"_s, u"all"_s, u"--output-dir"_s, u"out"_s, u"lecon.txt"_s});
     QVERIFY2(folders.status == 0, qPrintable(folders.errors));
     QCOMPARE(filesIn(path(u"out"_s)), (Files{{"cismuntincu/lecon.txt", "[CIS] Bonjour\n"},
                                              {"sartinesu/.keep", ""},
@@ -403,7 +416,7 @@ void TestCommandLineDocuments::ctrlCLeavesNoOutput() {
     holding.hang = true;
     QVERIFY(server_->start({{"/api/translate", holding}}));
     lay(u"fr.po"_s, kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
-                                     "msgid \"Close\"\nmsgstr \"Fermer\"\n");
+                                    "msgid \"Close\"\nmsgstr \"Fermer\"\n");
     lay(u"film.srt"_s, cues(3));
     QProcess program;
     prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
@@ -442,29 +455,12 @@ void TestCommandLineDocuments::asksBeforeALargeRun() {
     QFETCH(QByteArray, typed);
     QVERIFY(server_->start({{"/api/translate", marking()}}));
     lay(u"film.srt"_s, cues(51));
-    QProcess program;
-    prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
-    const QStringList run = QStringList{u"--translate"_s, u"--route"_s, u"direct"_s,
-                                        u"--target"_s, u"CIS"_s, u"--output-dir"_s, u"out"_s} +
-                            arguments + QStringList{u"film.srt"_s};
-    if (onTerminal) {
-        program.setArguments({u"-qec"_s, program.program() + u' ' + run.join(u' '), u"/dev/null"_s});
-        program.setProgram(u"script"_s);
-    } else {
-        program.setArguments(run);
-    }
-    program.start();
-    QVERIFY(program.waitForStarted());
-    program.write(typed);
-    program.closeWriteChannel();
-    QVERIFY(program.waitForFinished(60'000));
-    QTEST(program.exitCode(), "status");
+    const Ran ran =
+        run(arguments + QStringList{u"--output-dir"_s, u"out"_s, u"film.srt"_s}, typed, onTerminal);
+    QTEST(ran.status, "status");
     QTEST(int(server_->requests().size()), "sent");
-    // script(1) brings the terminal's output, standard error included, to its
-    // standard output.
-    const QString shown = QString::fromUtf8(program.readAllStandardOutput() +
-                                            program.readAllStandardError());
     QFETCH(bool, asked);
+    const QString shown = QString::fromUtf8(ran.output) + ran.errors;
     QCOMPARE(shown.contains(u"51 requests, 552 characters in all, are to be sent to the service. "
                             "Go on? [y/N]"),
              asked);

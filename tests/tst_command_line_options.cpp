@@ -96,15 +96,21 @@ void TestCommandLineOptions::accepted_data() {
     QTest::newRow("all three targets")
         << QByteArrayList{"--translate", "--target=ALL"}
         << translation({.inputs = standardInput, .allTargets = true});
-    QTest::newRow("documents' options")
-        << QByteArrayList{"--translate", "--format", "srt", "--po-source=msgid", "--no-fuzzy",
-                          "--jobs", "16", "--yes", "x"}
-        << translation({.inputs = {"x"},
-                        .format = DocumentFormat::Subtitles,
-                        .poSource = PoSource::Msgid,
-                        .markFuzzy = false,
-                        .jobs = 16,
-                        .yes = true});
+    QTest::newRow("documents' options") << QByteArrayList{"--translate",
+                                                          "--format",
+                                                          "srt",
+                                                          "--po-source=msgid",
+                                                          "--no-fuzzy",
+                                                          "--jobs",
+                                                          "16",
+                                                          "--yes",
+                                                          "x"}
+                                        << translation({.inputs = {"x"},
+                                                        .format = DocumentFormat::Subtitles,
+                                                        .poSource = PoSource::Msgid,
+                                                        .markFuzzy = false,
+                                                        .jobs = 16,
+                                                        .yes = true});
     QTest::newRow("one job, French in msgstr, plain text")
         << QByteArrayList{"--translate", "--jobs=1", "--po-source", "msgstr", "--format=text"}
         << translation({.inputs = standardInput,
@@ -165,8 +171,8 @@ void TestCommandLineOptions::refused_data() {
         << QByteArrayList{"--translate", "--output-dir", "out", "a/fr.po", "b/fr_FR.po"}
         << "two inputs would be written to the same file \"co.po\" in the output folder";
     QTest::newRow("two templates, one co.po")
-        << QByteArrayList{"--translate", "--output-dir", "out", "--po-source", "msgid", "x.pot",
-                          "y/x.pot"}
+        << QByteArrayList{"--translate", "--output-dir", "out",    "--po-source",
+                          "msgid",       "x.pot",        "y/x.pot"}
         << "two inputs would be written to the same file \"co.po\" in the output folder";
     QTest::newRow("no jobs") << QByteArrayList{"--translate", "--jobs", "0"}
                              << "--jobs takes a number from 1 to 16, not '0'";
@@ -204,21 +210,20 @@ void TestCommandLineOptions::documentNames_data() {
     QTest::addColumn<int>("source"); // a PoSource
     QTest::addColumn<QByteArray>("name");
     const int po = int(DocumentFormat::Po);
-    QTest::newRow("French catalogue") << QByteArray("po/fr.po") << po << int(PoSource::Detect)
-                                      << QByteArray("co.po");
+    QTest::newRow("French catalogue")
+        << QByteArray("po/fr.po") << po << int(PoSource::Detect) << QByteArray("co.po");
     QTest::newRow("French catalogue, with its region")
         << QByteArray("fr_FR.po") << po << int(PoSource::Msgstr) << QByteArray("co.po");
-    QTest::newRow("French msgids") << QByteArray("po/fr.po") << po << int(PoSource::Msgid)
-                                   << QByteArray("fr.po");
+    QTest::newRow("French msgids")
+        << QByteArray("po/fr.po") << po << int(PoSource::Msgid) << QByteArray("fr.po");
     QTest::newRow("template") << QByteArray("po/app.pot") << po << int(PoSource::Msgid)
                               << QByteArray("co.po");
-    QTest::newRow("another catalogue") << QByteArray("app.po") << po << int(PoSource::Msgstr)
-                                       << QByteArray("app.po");
+    QTest::newRow("another catalogue")
+        << QByteArray("app.po") << po << int(PoSource::Msgstr) << QByteArray("app.po");
     QTest::newRow("subtitles") << QByteArray("film/fr.srt") << int(DocumentFormat::Subtitles)
                                << int(PoSource::Detect) << QByteArray("fr.srt");
-    QTest::newRow("standard input's subtitles")
-        << QByteArray("-") << int(DocumentFormat::Subtitles) << int(PoSource::Detect)
-        << QByteArray("stdin.srt");
+    QTest::newRow("standard input's subtitles") << QByteArray("-") << int(DocumentFormat::Subtitles)
+                                                << int(PoSource::Detect) << QByteArray("stdin.srt");
     QTest::newRow("standard input's catalogue")
         << QByteArray("-") << po << int(PoSource::Msgid) << QByteArray("stdin.po");
 }
@@ -254,7 +259,8 @@ void TestCommandLineOptions::progress_data() {
     QTest::addColumn<int>("elapsedMs");
     QTest::addColumn<QString>("line");
     QTest::newRow("at the start") << 0 << 1500 << 0 << "0/1500 texts";
-    QTest::newRow("on the way") << 30 << 1500 << 2000 << "30/1500 texts, 15.0 a second, about 1 min 38 s left";
+    QTest::newRow("on the way") << 30 << 1500 << 2000
+                                << "30/1500 texts, 15.0 a second, about 1 min 38 s left";
     QTest::newRow("nearly there") << 9 << 10 << 3000 << "9/10 texts, 3.0 a second, about 1 s left";
     QTest::newRow("done") << 10 << 10 << 4000 << "10/10 texts, 2.5 a second";
 }
@@ -269,13 +275,13 @@ void TestCommandLineOptions::progress() {
 // The usage and the option list that --help shows, made from the options'
 // table, in the layout the manual page and the users' scripts know.
 void TestCommandLineOptions::help() {
-    QCOMPARE(
-        QString::fromStdString(usageLines()),
-        QStringLiteral("Usage: tk-translate [--help | --version]\n"
-                       "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-                       "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
-                       "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
-                       "                    [FILE...]\n"));
+    QCOMPARE(QString::fromStdString(usageLines()),
+             QStringLiteral(
+                 "Usage: tk-translate [--help | --version]\n"
+                 "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
+                 "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
+                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
+                 "                    [FILE...]\n"));
     QCOMPARE(QString::fromStdString(optionList()),
              QStringLiteral(
                  "  --help            show this help and exit\n"

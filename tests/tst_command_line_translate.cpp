@@ -130,15 +130,15 @@ void TestCommandLineTranslate::translates_data() {
         << QStringList{marketplace(kKey, "un%0Adeux%0A")} << Variables{};
     // One request at a time where the server answers requests by their turn.
     QTest::newRow("three files, the second refused with 404")
-        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt", "c.txt"} << QByteArray() << threeFiles
-        << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
+        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt", "c.txt"} << QByteArray()
+        << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
         << "tk-translate: b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
         << threeSent << Variables{};
     QTest::newRow("--fail-fast stops at the refused one")
-        << translate + QStringList{"--fail-fast", "--jobs", "1", "a.txt", "b.txt", "c.txt"} << QByteArray()
-        << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNU")
-        << "b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
-        << threeSent.mid(0, 2) << Variables{};
+        << translate + QStringList{"--fail-fast", "--jobs", "1", "a.txt", "b.txt", "c.txt"}
+        << QByteArray() << threeFiles << QByteArray() << kKey << secondRefused << 1
+        << QByteArray("UNU") << "b.txt: Error: API POST request unsuccessful, status code: 404"
+        << Files{} << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("403")
         << translate << QByteArray("x") << Files{} << QByteArray() << kKey
         << Routes{{"/", answer(403, "Forbidden")}} << 1 << QByteArray()
@@ -159,10 +159,10 @@ void TestCommandLineTranslate::translates_data() {
         << "tk-translate: cannot open \"missing.txt\"" << Files{}
         << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
     QTest::newRow("no reply and a refusal: the highest status")
-        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt"} << QByteArray() << threeFiles << QByteArray()
-        << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3 << QByteArray()
-        << "tk-translate: a.txt: translation request failed" << Files{} << threeSent.mid(0, 2)
-        << Variables{};
+        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3
+        << QByteArray() << "tk-translate: a.txt: translation request failed" << Files{}
+        << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("--output-dir: replaced, and kept whole after a failure")
         << translate + QStringList{"--output-dir", "out", "--jobs", "1", "a.txt", "b.txt"}
         << QByteArray()
@@ -274,9 +274,10 @@ void TestCommandLineTranslate::takesRelativeRootsFromTheProgramsFolder() {
     QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
 
     QProcess program;
-    prepareTranslateRun(program, server, folder.path(), localAppData.path(),
-            {{QStringLiteral("VELUNIO_CA_BUNDLE"),
-              QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle())}});
+    prepareTranslateRun(
+        program, server, folder.path(), localAppData.path(),
+        {{QStringLiteral("VELUNIO_CA_BUNDLE"),
+          QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle())}});
     program.setArguments({QStringLiteral("--translate"), QStringLiteral("--route"),
                           QStringLiteral("direct"), QStringLiteral("lecon.txt")});
     program.start();
@@ -364,7 +365,8 @@ void TestCommandLineTranslate::followsTheDesktopsProxySettings() {
     };
     const auto translate = [&] {
         QProcess program;
-        prepareTranslateRun(program, server, folder.path(), folder.filePath(QStringLiteral("appdata")));
+        prepareTranslateRun(program, server, folder.path(),
+                            folder.filePath(QStringLiteral("appdata")));
         QProcessEnvironment environment = program.processEnvironment();
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "HTTP_PROXY",
                                  "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})

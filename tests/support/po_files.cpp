@@ -25,8 +25,8 @@ const QByteArray kCorsicanHeader = "msgid \"\"\n"
 
 QString msgfmtCheck(const QString& path) {
     QProcess msgfmt;
-    msgfmt.start(QStringLiteral("msgfmt"),
-                 {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"),
+                                            QStringLiteral("/dev/null"), path});
     if (!msgfmt.waitForFinished(60'000))
         return QStringLiteral("msgfmt did not finish");
     if (msgfmt.exitStatus() != QProcess::NormalExit || msgfmt.exitCode() != 0)

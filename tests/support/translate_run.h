@@ -17,8 +17,7 @@ namespace velunio::test {
 // The settings are the build's but for the server's address, the test CA
 // and `variables`, whatever the test's own environment holds.
 void prepareTranslateRun(QProcess& program, const ScriptedServer& server, const QString& folder,
-                         const QString& localAppData,
-                         const QMap<QString, QString>& variables = {});
+                         const QString& localAppData, const QMap<QString, QString>& variables = {});
 
 // Every file under `folder`, by its path from there, hidden ones and
 // leftovers included, with its bytes.
