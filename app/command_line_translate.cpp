@@ -379,7 +379,7 @@ class DocumentRun {
                         QStringLiteral("cannot make the folder \"%1\"")
                             .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
                         kNoTranslation);
-        const Result<bool> written = writeTextFile(
+        const Result<WrittenIn> written = writeTextFile(
             path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
         if (!written)
             fail(task, written.message(), kNoTranslation);

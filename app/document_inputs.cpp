@@ -43,12 +43,7 @@ namespace {
                                             platform::InterruptSignal& interruption) {
     if (input == kStandardInput)
         return readWholeStandardInput(maxBytes, interruption);
-    Result<FileContent> content = readRegularFile(QFile::decodeName(input), maxBytes);
-    if (!content)
-        return content.failure();
-    if (content->refused)
-        return *content->refused;
-    return std::move(*content->bytes);
+    return readRegularFile(QFile::decodeName(input), maxBytes);
 }
 
 [[nodiscard]] QString quotedName(const QByteArray& input) {
@@ -115,8 +110,8 @@ Result<LoadedInput> LoadedInput::load(const QByteArray& input, DocumentFormat fo
     if (input != kStandardInput) {
         loaded.poPath_ = QFile::decodeName(input);
         // gettext opens the file by name, and would wait on a pipe.
-        if (const std::optional<Failure> problem = regularFileProblem(loaded.poPath_, maxBytes))
-            return *problem;
+        if (const Status usable = checkRegularFile(loaded.poPath_, maxBytes); !usable)
+            return usable.failure();
         return loaded;
     }
     const Result<QByteArray> bytes = inputBytes(input, maxBytes, interruption);

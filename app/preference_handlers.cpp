@@ -50,8 +50,7 @@ void savepreferences_clicked(App& app) {
                            w.comboboxTarget->currentIndex());
     const QString path = preferencesFilePath();
     if (const Status written = writePreferencesFile(path, writePreferences(values)); !written) {
-        printDiagnostic(
-            QStringLiteral("cannot save the preferences to %1: %2").arg(path, written.message()));
+        printDiagnostic(written.failure());
         return;
     }
     const Result<KeyStored> stored = storeMarketplaceKey(app.state.sRapidapiKey, requestWait(app));

@@ -67,11 +67,11 @@ void loadTextFile(const QString& path, QPlainTextEdit* area) {
 // UTF-8 because the platform's charset cannot hold the text.
 void saveText(const QPlainTextEdit* area, const QString& path) {
     const TextFileStyle style = platformTextFileStyle();
-    const Result<bool> inCharset = writeTextFile(
+    const Result<WrittenIn> written = writeTextFile(
         path, [area](const auto& take) { forEachAreaPiece(area, take); }, style);
-    if (!inCharset)
-        printDiagnostic(inCharset.failure());
-    else if (!*inCharset)
+    if (!written)
+        printDiagnostic(written.failure());
+    else if (*written == WrittenIn::Utf8Instead)
         printDiagnostic(
             QStringLiteral(
                 "the translation holds characters that %1 cannot; \"%2\" was written in UTF-8")

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -17,15 +18,22 @@
 namespace velunio {
 namespace {
 
-[[nodiscard]] FileContent tooLarge(const QString& path, qint64 maxBytes) {
-    return {std::nullopt, Failure{QStringLiteral("\"%1\" holds more than %2 bytes, the most taken")
-                                      .arg(QDir::toNativeSeparators(path))
-                                      .arg(maxBytes)}};
+[[nodiscard]] QString quoted(const QString& path) {
+    return u'"' + QDir::toNativeSeparators(path) + u'"';
 }
 
-[[nodiscard]] FileContent notRegular(const QString& path, const QString& kind) {
-    return {std::nullopt, Failure{QStringLiteral("\"%1\" is %2, not a regular file")
-                                      .arg(QDir::toNativeSeparators(path), kind)}};
+[[nodiscard]] Failure cannotOpen(const QString& path, const QString& why) {
+    return {QStringLiteral("cannot open %1: %2").arg(quoted(path), why)};
+}
+
+[[nodiscard]] Failure tooLarge(const QString& path, qint64 maxBytes) {
+    return {QStringLiteral("%1 holds more than %2 bytes, the most taken")
+                .arg(quoted(path))
+                .arg(maxBytes)};
+}
+
+[[nodiscard]] Failure notRegular(const QString& path, const QString& kind) {
+    return {QStringLiteral("%1 is %2, not a regular file").arg(quoted(path), kind)};
 }
 
 #ifdef Q_OS_UNIX
@@ -42,85 +50,64 @@ namespace {
 }
 #endif
 
-#ifdef Q_OS_UNIX
-// The regular file at `path`, opened without waiting on a pipe or a device,
-// and judged through that descriptor: its descriptor, or the refusal.
-struct Opened {
-    int fd = -1;
-    std::optional<Failure> refused;
-};
-
-[[nodiscard]] Result<Opened> openRegular(const QString& path, qint64 maxBytes) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Failure{
-            QStringLiteral("cannot open \"%1\": %2")
-                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)))};
-    struct stat status {};
-    std::optional<Failure> refused;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        refused = notRegular(path, kindOf(status.st_mode)).refused;
-    else if (status.st_size > maxBytes)
-        refused = tooLarge(path, maxBytes).refused;
-    if (refused) {
-        ::close(fd);
-        return Opened{-1, std::move(refused)};
-    }
-    return Opened{fd, std::nullopt};
-}
-#endif
-
 } // namespace
 
-std::optional<Failure> regularFileProblem(const QString& path, qint64 maxBytes) {
+Result<FileToRead> FileToRead::open(const QString& path) {
 #ifdef Q_OS_UNIX
-    Result<Opened> opened = openRegular(path, maxBytes);
-    if (!opened)
-        return opened.failure();
-    if (opened->refused)
-        return opened->refused;
-    ::close(opened->fd);
-    return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return FileToRead(path, descriptor);
 #else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Failure{
-            QStringLiteral("cannot open \"%1\": no such file").arg(QDir::toNativeSeparators(path))};
-    if (!info.isFile())
-        return notRegular(path, info.isDir() ? QStringLiteral("a folder")
-                                             : QStringLiteral("something else"))
-            .refused;
-    if (info.size() > maxBytes)
-        return tooLarge(path, maxBytes).refused;
-    return std::nullopt;
+    if (!QFileInfo::exists(path))
+        return cannotOpen(path, QStringLiteral("no such file"));
+    return FileToRead(path, -1);
 #endif
 }
 
-Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
+FileToRead::FileToRead(FileToRead&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+FileToRead::~FileToRead() {
+#ifdef Q_OS_UNIX
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+#endif
+}
+
+Status FileToRead::check(qint64 maxBytes) const {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode))
+        return notRegular(path_, kindOf(status.st_mode));
+    if (status.st_size > maxBytes)
+        return tooLarge(path_, maxBytes);
+#else
+    const QFileInfo info(path_);
+    if (!info.isFile())
+        return notRegular(path_, info.isDir() ? QStringLiteral("a folder")
+                                              : QStringLiteral("something else"));
+    if (info.size() > maxBytes)
+        return tooLarge(path_, maxBytes);
+#endif
+    return Done{};
+}
+
+Result<QByteArray> FileToRead::readAll(qint64 maxBytes) {
     QFile file;
 #ifdef Q_OS_UNIX
-    Result<Opened> opened = openRegular(path, maxBytes);
-    if (!opened)
-        return opened.failure();
-    if (opened->refused)
-        return FileContent{std::nullopt, std::move(opened->refused)};
-    const int fd = opened->fd;
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Failure{QStringLiteral("cannot open \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString())};
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (const int flags = ::fcntl(descriptor, F_GETFL); flags >= 0)
+        (void)::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return cannotOpen(path_, file.errorString());
     }
 #else
-    if (const QFileInfo info(path); info.exists() && !info.isFile())
-        return notRegular(path, info.isDir() ? QStringLiteral("a folder")
-                                             : QStringLiteral("something else"));
-    file.setFileName(path);
+    file.setFileName(path_);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("cannot open \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString())};
+        return cannotOpen(path_, file.errorString());
 #endif
     // Files that say they are empty or small (those of /proc) may still run
     // on: reading stops one byte past the limit.
@@ -130,17 +117,33 @@ Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes) {
         constexpr qint64 kChunk = 1 << 20;
         const qint64 want = qMin(kChunk, maxBytes + 1 - bytes.size());
         if (want <= 0)
-            return tooLarge(path, maxBytes);
+            return tooLarge(path_, maxBytes);
         const qsizetype at = bytes.size();
         bytes.resize(at + qsizetype(want));
         const qint64 got = file.read(bytes.data() + at, want);
         if (got < 0)
-            return Failure{QStringLiteral("cannot read \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString())};
+            return Failure{
+                QStringLiteral("cannot read %1: %2").arg(quoted(path_), file.errorString())};
         bytes.resize(at + qsizetype(got));
         if (got == 0)
-            return FileContent{std::move(bytes), std::nullopt};
+            return bytes;
     }
+}
+
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+    Result<FileToRead> file = FileToRead::open(path);
+    if (!file)
+        return file.failure();
+    if (const Status usable = file->check(maxBytes); !usable)
+        return usable.failure();
+    return file->readAll(maxBytes);
+}
+
+Status checkRegularFile(const QString& path, qint64 maxBytes) {
+    const Result<FileToRead> file = FileToRead::open(path);
+    if (!file)
+        return file.failure();
+    return file->check(maxBytes);
 }
 
 } // namespace velunio

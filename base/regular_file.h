@@ -8,30 +8,45 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace velunio {
 
-// What stood at a path that was read.
-struct FileContent {
-    // The bytes of the regular file there; none when it was refused.
-    std::optional<QByteArray> bytes;
-    // Why it was refused: it is no regular file (a folder, a pipe, a device,
-    // a socket), or holds more than the limit. Nothing was read then.
-    std::optional<Failure> refused;
+// A path opened for reading without waiting on a pipe or a device. What is
+// there is judged through the open file, so that nothing swapped in after a
+// look by name slips through. The steps apart serve a caller that tells a
+// file it cannot open or read from something there that is no file to read;
+// others take readRegularFile().
+class FileToRead {
+  public:
+    // Fails, naming the file and the cause, when it cannot be opened.
+    [[nodiscard]] static Result<FileToRead> open(const QString& path);
+
+    FileToRead(FileToRead&& other) noexcept;
+    FileToRead& operator=(FileToRead&&) = delete;
+    ~FileToRead();
+
+    // Fails, naming the file, when it is no regular file (a folder, a pipe,
+    // a device, a socket) or holds more than `maxBytes`. Reads nothing.
+    [[nodiscard]] Status check(qint64 maxBytes) const;
+
+    // The file whole, once check() has passed. Fails, naming the file and the
+    // cause, when it cannot be read or runs on past `maxBytes`, as files of
+    // /proc do that say they are empty.
+    [[nodiscard]] Result<QByteArray> readAll(qint64 maxBytes);
+
+  private:
+    FileToRead(QString path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
+
+    QString path_;
+    int descriptor_ = -1; // -1 once read, and where the platform opens by name
 };
 
-// Reads the regular file at `path` whole, at most `maxBytes`. Never waits on
-// a pipe or a device: what is there is looked at through the descriptor
-// opened without waiting, so that nothing swapped in after a look by name
-// slips through. Fails, naming the file and the cause, when it cannot be
-// opened or read.
-[[nodiscard]] Result<FileContent> readRegularFile(const QString& path, qint64 maxBytes);
+// Reads the regular file at `path` whole, at most `maxBytes`: the three steps
+// of FileToRead, failing at the first that fails.
+[[nodiscard]] Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
-// Why the file at `path` could not be read as readRegularFile() reads it, or
-// none: looked at in the same way, without reading it. For a file that
-// another library opens by name afterwards, which would wait on a pipe or
-// read a device without end.
-[[nodiscard]] std::optional<Failure> regularFileProblem(const QString& path, qint64 maxBytes);
+// Fails as readRegularFile() would, without reading: for a file that another
+// library opens by name afterwards, which would wait on a pipe or read a
+// device without end.
+[[nodiscard]] Status checkRegularFile(const QString& path, qint64 maxBytes);
 
 } // namespace velunio

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <csetjmp>
-#include <optional>
 
 namespace velunio {
 namespace {
@@ -72,8 +71,8 @@ constexpr qint64 kMaxPoFileBytes = qint64(256) << 20;
 
 Result<PoFile> readPoFile(const QString& path) {
     // gettext opens the file by name, and would wait on a pipe for ever.
-    if (const std::optional<Failure> problem = regularFileProblem(path, kMaxPoFileBytes))
-        return *problem;
+    if (const Status usable = checkRegularFile(path, kMaxPoFileBytes); !usable)
+        return usable.failure();
     const QByteArray name = QFile::encodeName(path);
     ErrorCapture errors;
     PoFile file;

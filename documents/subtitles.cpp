@@ -16,6 +16,15 @@ namespace {
     return line.trimmed().isEmpty();
 }
 
+// `line` without the carriage returns that end it, which belong to its line
+// end; a cue's lines are written with the file's own.
+[[nodiscard]] QString withoutCarriageReturns(const QString& line) {
+    qsizetype length = line.size();
+    while (length > 0 && line[length - 1] == u'\r')
+        --length;
+    return line.left(length);
+}
+
 // A tag that opens `line` and the one that closes it, when one wraps it whole.
 struct Wrapping {
     QString open, close;
@@ -69,17 +78,18 @@ Subtitles::Part Subtitles::cuePart(const QStringList& lines) {
 
 Result<Subtitles> Subtitles::read(const QString& text) {
     Subtitles subtitles;
-    // The file's first line end tells them all: a file written back reads the
-    // same way, whatever other line ends its lines hold.
+    // Every line feed ends a line, and a carriage return before it belongs to
+    // the line end: what is kept keeps its own, and a cue's lines are written
+    // with the file's first kind.
     const qsizetype firstEnd = text.indexOf(u'\n');
     subtitles.lineEnd_ =
         firstEnd > 0 && text[firstEnd - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QStringList lines = text.split(subtitles.lineEnd_);
+    const QStringList lines = text.split(u'\n');
     QString kept;
     const auto keep = [&](qsizetype at) {
         kept += lines[at];
         if (at + 1 < lines.size())
-            kept += subtitles.lineEnd_;
+            kept += u'\n';
     };
     for (qsizetype at = 0; at < lines.size();) {
         if (isBlank(lines[at]) || at + 1 == lines.size()) {
@@ -94,16 +104,25 @@ Result<Subtitles> Subtitles::read(const QString& text) {
         keep(at + 1);
         at += 2;
         QStringList cue;
-        while (at < lines.size() && !isBlank(lines[at]))
-            cue.append(lines[at++]);
+        QString asItWas; // its lines, but for the line end of the last
+        bool lastEndsInCr = false;
+        for (; at < lines.size() && !isBlank(lines[at]); ++at) {
+            lastEndsInCr = lines[at].endsWith(u'\r');
+            cue.append(withoutCarriageReturns(lines[at]));
+            if (cue.size() > 1)
+                asItWas += u'\n';
+            asItWas += lines[at];
+        }
         if (cue.isEmpty())
             continue;
         subtitles.parts_.push_back(Part{.kept = kept});
         kept.clear();
-        subtitles.parts_.push_back(cuePart(cue));
+        Part part = cuePart(cue);
+        part.kept = withoutCarriageReturns(asItWas);
+        subtitles.parts_.push_back(part);
         // The line end after the cue's last line belongs to what follows.
         if (at < lines.size())
-            kept += subtitles.lineEnd_;
+            kept += lastEndsInCr ? QStringLiteral("\r\n") : QStringLiteral("\n");
     }
     subtitles.parts_.push_back(Part{.kept = kept});
     return subtitles;
@@ -121,27 +140,26 @@ QStringList Subtitles::texts() const {
 std::optional<QString> Subtitles::write(const Translations& translations) const {
     QString file;
     for (const Part& part : parts_) {
-        if (!part.isCue) {
+        // What is not sent is written as it was: the cue's own lines too.
+        if (!part.isCue || part.text.trimmed().isEmpty()) {
             file += part.kept;
             continue;
         }
-        QString text = part.text;
-        if (!text.trimmed().isEmpty()) {
-            const auto found = translations.constFind(text);
-            if (found == translations.constEnd())
-                return std::nullopt;
-            // A blank line would end the cue: the reply's lines are its lines.
-            QStringList lines = found->split(u'\n');
-            lines.removeIf([](const QString& line) { return isBlank(line); });
-            if (part.perLine) {
-                for (QString& line : lines)
-                    line = part.open + line + part.close;
-                file += lines.join(lineEnd_);
-                continue;
-            }
-            text = lines.join(lineEnd_);
+        const auto found = translations.constFind(part.text);
+        if (found == translations.constEnd())
+            return std::nullopt;
+        // A blank line would end the cue: the reply's lines are its lines.
+        QStringList lines = found->split(u'\n');
+        for (QString& line : lines)
+            line = withoutCarriageReturns(line);
+        lines.removeIf([](const QString& line) { return isBlank(line); });
+        if (part.perLine) {
+            for (QString& line : lines)
+                line = part.open + line + part.close;
+            file += lines.join(lineEnd_);
+        } else {
+            file += part.open + lines.join(lineEnd_) + part.close;
         }
-        file += part.open + text + part.close;
     }
     return file;
 }

@@ -3,9 +3,9 @@
 // the stored key and the window's current settings.
 #pragma once
 
-#include "base/regular_file.h"
 #include "base/result.h"
 #include "prefs/preferences_file.h"
+#include "prefs/preferences_location.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,15 +43,15 @@ struct InitializeChoice {
 };
 
 // Decides what Initialize applies. `file` is what stands at the preferences
-// file's path (see readPreferencesFile()); something refused there counts as
-// an invalid file; `lookupKey` asks the credential store for its
-// entry (none when it has none), once the file is known to be usable. A file that cannot be read
-// gives the defaults, as does an invalid one with UseDefaults; an invalid one with ChangeNothing
-// fails, and nothing is to change. Codes that match nothing leave their setting as it is in
-// `current`, but a variety and a language are always chosen. The key: the store's entry, else the
-// file's RapidapiKey, else empty; a store that cannot be asked keeps the key in force unless the
-// file has one.
-[[nodiscard]] Result<InitializeChoice> choosePreferences(const Result<FileContent>& file,
+// file's path `path` (see readPreferencesFile()); `lookupKey` asks the
+// credential store for its entry (none when it has none), once the file is
+// known to be usable. A file that cannot be read gives the defaults, as does
+// an invalid one with UseDefaults; an invalid one with ChangeNothing fails,
+// and nothing is to change. Codes that match nothing leave their setting as
+// it is in `current`, but a variety and a language are always chosen. The
+// key: the store's entry, else the file's RapidapiKey, else empty; a store
+// that cannot be asked keeps the key in force unless the file has one.
+[[nodiscard]] Result<InitializeChoice> choosePreferences(const Result<PreferencesFileBytes>& file,
                                                          const KeyLookup& lookupKey,
                                                          const PreferenceSelection& current,
                                                          InvalidFile invalid, const QString& path);

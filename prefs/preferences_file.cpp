@@ -66,108 +66,120 @@ struct RawEntry {
     int line = 0;
 };
 
-struct ParsedFile {
-    QHash<QString, RawEntry> defaults; // by case-folded key name
-    QString error;
-};
+// The keys of DEFAULT by case-folded name.
+using RawEntries = QHash<QString, RawEntry>;
 
-[[nodiscard]] ParsedFile parseFile(QStringView text) {
-    ParsedFile parsed;
-    const auto fail = [&](int line, const QString& what) {
-        parsed.error = atLine(line, what);
-        return std::move(parsed);
-    };
-    enum class Section { None, Default, Other } section = Section::None;
-    QHash<QString, int> otherSections; // name, first line
-    QString ignoredValue;
-    // The value that deeper lines continue. It may point into `defaults`,
-    // which grows only after it has been reset.
-    QString* value = nullptr;
-    qsizetype valueIndent = 0;
-    int emptyLinesInValue = 0;
+// Takes INI text a line at a time into the raw values of DEFAULT.
+class IniLines {
+  public:
+    IniLines() = default;
+    IniLines(const IniLines&) = delete; // `value_` may point into `defaults_`
+    IniLines& operator=(const IniLines&) = delete;
 
-    const QList<QStringView> lines = splitLines(text);
-    for (int index = 0; index < lines.size(); ++index) {
-        const int line = index + 1;
+    // Fails, saying why the line is not valid, without its line number.
+    [[nodiscard]] Status take(QStringView line, int number) {
         qsizetype indent = 0;
-        while (indent < lines[index].size() && isBlank(lines[index][indent]))
+        while (indent < line.size() && isBlank(line[indent]))
             ++indent;
-        const QStringView content = trimBlanks(lines[index].sliced(indent));
+        const QStringView content = trimBlanks(line.sliced(indent));
         if (content.isEmpty()) {
-            ++emptyLinesInValue;
-            continue;
+            ++emptyLinesInValue_;
+            return Done{};
         }
         if (content.front() == u'#' || content.front() == u';')
-            continue;
-        if (value && indent > valueIndent) {
-            value->append(QString(emptyLinesInValue + 1, u'\n'));
-            value->append(content);
-            emptyLinesInValue = 0;
-            continue;
+            return Done{};
+        if (value_ && indent > valueIndent_) {
+            value_->append(QString(emptyLinesInValue_ + 1, u'\n'));
+            value_->append(content);
+            emptyLinesInValue_ = 0;
+            return Done{};
         }
-        value = nullptr;
+        value_ = nullptr;
+        if (const qsizetype close = content.front() == u'[' ? content.indexOf(u']') : -1; close > 1)
+            return takeSection(content.sliced(1, close - 1).toString(), number);
+        return takeKey(content, indent, number);
+    }
 
-        const qsizetype close = content.front() == u'[' ? content.indexOf(u']') : -1;
-        if (close > 1) {
-            const QString name = content.sliced(1, close - 1).toString();
-            if (name == u"DEFAULT") {
-                section = Section::Default;
-                continue;
-            }
-            if (const auto first = otherSections.constFind(name); first != otherSections.cend())
-                return fail(
-                    line,
-                    QStringLiteral("a section given twice (first on line %1)").arg(first.value()));
-            otherSections.insert(name, line);
-            section = Section::Other;
-            continue;
+    [[nodiscard]] RawEntries defaults() && { return std::move(defaults_); }
+
+  private:
+    [[nodiscard]] Status takeSection(const QString& name, int number) {
+        if (name == u"DEFAULT") {
+            section_ = Section::Default;
+            return Done{};
         }
+        if (const auto first = otherSections_.constFind(name); first != otherSections_.cend())
+            return Failure{
+                QStringLiteral("a section given twice (first on line %1)").arg(first.value())};
+        otherSections_.insert(name, number);
+        section_ = Section::Other;
+        return Done{};
+    }
 
+    [[nodiscard]] Status takeKey(QStringView content, qsizetype indent, int number) {
         const auto separator = std::find_if(content.begin(), content.end(),
                                             [](QChar c) { return c == u'=' || c == u':'; });
         if (separator == content.end())
-            return fail(line, QStringLiteral(
-                                  "a line that is neither a section line, a key line, a comment, "
-                                  "an empty line nor the continuation of a value"));
+            return Failure{QStringLiteral(
+                "a line that is neither a section line, a key line, a comment, an empty line nor "
+                "the continuation of a value")};
         const qsizetype at = separator - content.begin();
         const QStringView name = trimBlanks(content.first(at));
         if (name.isEmpty())
-            return fail(line, QStringLiteral("an equals sign or colon with no key name before it"));
-        if (section == Section::None)
-            return fail(line, QStringLiteral("a key line before any section line"));
-        QString entryValue = trimBlanks(content.sliced(at + 1)).toString();
-        if (section == Section::Default) {
+            return Failure{QStringLiteral("an equals sign or colon with no key name before it")};
+        if (section_ == Section::None)
+            return Failure{QStringLiteral("a key line before any section line")};
+        QString value = trimBlanks(content.sliced(at + 1)).toString();
+        if (section_ == Section::Default) {
             const QString key = foldKey(name);
-            if (const auto first = parsed.defaults.constFind(key); first != parsed.defaults.cend())
-                return fail(line, QStringLiteral("a key given twice in DEFAULT (first on line %1)")
-                                      .arg(first->line));
-            value = &parsed.defaults.insert(key, RawEntry{std::move(entryValue), line})->value;
+            if (const auto first = defaults_.constFind(key); first != defaults_.cend())
+                return Failure{QStringLiteral("a key given twice in DEFAULT (first on line %1)")
+                                   .arg(first->line)};
+            value_ = &defaults_.insert(key, RawEntry{std::move(value), number})->value;
         } else {
-            ignoredValue = std::move(entryValue);
-            value = &ignoredValue;
+            ignoredValue_ = std::move(value);
+            value_ = &ignoredValue_;
         }
-        valueIndent = indent;
-        emptyLinesInValue = 0;
+        valueIndent_ = indent;
+        emptyLinesInValue_ = 0;
+        return Done{};
     }
-    return parsed;
+
+    enum class Section { None, Default, Other } section_ = Section::None;
+    RawEntries defaults_;
+    QHash<QString, int> otherSections_; // name, first line
+    QString ignoredValue_;
+    // The value that deeper lines continue. It may point into `defaults_`,
+    // which grows only after it has been reset.
+    QString* value_ = nullptr;
+    qsizetype valueIndent_ = 0;
+    int emptyLinesInValue_ = 0;
+};
+
+[[nodiscard]] Result<RawEntries> parseFile(QStringView text) {
+    IniLines ini;
+    const QList<QStringView> lines = splitLines(text);
+    for (int index = 0; index < lines.size(); ++index) {
+        if (const Status taken = ini.take(lines[index], index + 1); !taken)
+            return Failure{atLine(index + 1, taken.message())};
+    }
+    return std::move(ini).defaults();
 }
 
 // Expands "%%" and "%(name)s" in values of DEFAULT. Each key is expanded once
 // and remembered with the length of the longest chain of references below
-// it, so a key met again need not be walked again.
+// it, so a key met again need not be walked again. A failure says what the
+// value does wrong, without naming the key.
 class Expander {
   public:
-    explicit Expander(const QHash<QString, RawEntry>& keys) : keys_(keys) {}
+    explicit Expander(const RawEntries& keys) : keys_(keys) {}
 
-    [[nodiscard]] std::optional<QString> expand(const QString& key) {
-        auto expanded = expandAt(key, 0);
+    [[nodiscard]] Result<QString> expand(const QString& key) {
+        Result<Expanded> expanded = expandAt(key, 0);
         if (!expanded)
-            return std::nullopt;
+            return expanded.failure();
         return std::move(expanded->text);
     }
-
-    // Why the last expansion failed.
-    [[nodiscard]] const QString& error() const { return error_; }
 
   private:
     struct Expanded {
@@ -175,29 +187,39 @@ class Expander {
         int height = 0;
     };
 
-    [[nodiscard]] std::nullopt_t fail(const QString& why) {
-        error_ = why;
-        return std::nullopt;
+    [[nodiscard]] static Failure tooDeep() {
+        return {QStringLiteral("refers through more than %1 levels of references")
+                    .arg(kMaxReferenceDepth)};
     }
 
-    [[nodiscard]] std::nullopt_t failTooDeep() {
-        return fail(QStringLiteral("refers through more than %1 levels of references")
-                        .arg(kMaxReferenceDepth));
+    [[nodiscard]] static Failure tooLong() {
+        return {QStringLiteral("expands to more text than a preferences file can hold")};
     }
 
-    [[nodiscard]] std::optional<Expanded> expandAt(const QString& key, int depth) {
+    [[nodiscard]] Result<Expanded> expandAt(const QString& key, int depth) {
         if (const auto known = done_.constFind(key); known != done_.cend()) {
             if (depth + known->height > kMaxReferenceDepth)
-                return failTooDeep();
+                return tooDeep();
             return *known;
         }
         if (inProgress_.contains(key))
-            return fail(QStringLiteral("refers to itself through a chain of references"));
+            return Failure{QStringLiteral("refers to itself through a chain of references")};
         if (depth > kMaxReferenceDepth)
-            return failTooDeep();
+            return tooDeep();
         inProgress_.insert(key);
+        Result<Expanded> expanded = expandValue(keys_.find(key)->value, depth);
+        if (!expanded)
+            return expanded;
+        budget_ -= expanded->text.size();
+        if (budget_ < 0)
+            return tooLong();
+        inProgress_.remove(key);
+        done_.insert(key, *expanded);
+        return expanded;
+    }
 
-        const QStringView raw = keys_.find(key)->value;
+    // `raw`, a value at `depth`, with its percent signs expanded.
+    [[nodiscard]] Result<Expanded> expandValue(QStringView raw, int depth) {
         Expanded result;
         qsizetype pos = 0;
         while (pos < raw.size()) {
@@ -215,38 +237,52 @@ class Expander {
             }
             const qsizetype close = rest.startsWith(u'(') ? rest.indexOf(u')') : -1;
             if (close < 2 || close + 1 >= rest.size() || rest[close + 1] != u's')
-                return fail(
-                    QStringLiteral("holds a percent sign that is neither \"%%\" nor \"%(name)s\""));
-            const QString name = foldKey(rest.sliced(1, close - 1));
-            if (!keys_.contains(name))
-                return fail(QStringLiteral("refers to a key missing from DEFAULT"));
-            const auto referenced = expandAt(name, depth + 1);
-            if (!referenced)
-                return std::nullopt;
-            result.text += referenced->text;
-            result.height = std::max(result.height, referenced->height + 1);
-            if (result.text.size() > budget_)
-                return failTooLong();
+                return Failure{
+                    QStringLiteral("holds a percent sign that is neither \"%%\" nor \"%(name)s\"")};
+            if (const Status added = addReferenced(rest.sliced(1, close - 1), depth, result);
+                !added)
+                return added.failure();
             pos = percent + close + 3;
         }
-        budget_ -= result.text.size();
-        if (budget_ < 0)
-            return failTooLong();
-        inProgress_.remove(key);
-        done_.insert(key, result);
         return result;
     }
 
-    [[nodiscard]] std::nullopt_t failTooLong() {
-        return fail(QStringLiteral("expands to more text than a preferences file can hold"));
+    // Adds the expanded value of key `name` to `result`, a value at `depth`.
+    [[nodiscard]] Status addReferenced(QStringView name, int depth, Expanded& result) {
+        const QString key = foldKey(name);
+        if (!keys_.contains(key))
+            return Failure{QStringLiteral("refers to a key missing from DEFAULT")};
+        const Result<Expanded> referenced = expandAt(key, depth + 1);
+        if (!referenced)
+            return referenced.failure();
+        result.text += referenced->text;
+        result.height = std::max(result.height, referenced->height + 1);
+        if (result.text.size() > budget_)
+            return tooLong();
+        return Done{};
     }
 
-    const QHash<QString, RawEntry>& keys_;
+    const RawEntries& keys_;
     QHash<QString, Expanded> done_;
     QSet<QString> inProgress_;
     qsizetype budget_ = kExpansionBudget;
-    QString error_;
 };
+
+// The expanded value of `key`, none when DEFAULT lacks it. A failure names
+// the key and its line.
+[[nodiscard]] Result<std::optional<QString>>
+valueOf(const PreferenceKey& key, const RawEntries& defaults, Expander& expander) {
+    const QString name = foldKey(toQString(key.name));
+    const auto entry = defaults.constFind(name);
+    if (entry == defaults.cend())
+        return std::optional<QString>();
+    Result<QString> value = expander.expand(name);
+    if (!value)
+        return Failure{
+            atLine(entry->line,
+                   QStringLiteral("the value of %1 %2").arg(toQString(key.name), value.message()))};
+    return std::optional<QString>(std::move(value).value());
+}
 
 } // namespace
 
@@ -256,31 +292,21 @@ Result<PreferenceValues> readPreferences(QByteArrayView fileBytes) {
     const std::optional<QString> text = strictUtf8(fileBytes);
     if (!text)
         return Failure{QStringLiteral("the file is not UTF-8 text")};
+    const Result<RawEntries> defaults = parseFile(*text);
+    if (!defaults)
+        return defaults.failure();
 
-    const ParsedFile parsed = parseFile(*text);
-    if (!parsed.error.isEmpty())
-        return Failure{parsed.error};
-
-    Expander expander(parsed.defaults);
+    Expander expander(*defaults);
     PreferenceValues values;
-    QString error;
-    const auto read = [&](const PreferenceKey& key, std::optional<QString>& into) {
-        const QString name = foldKey(toQString(key.name));
-        const auto entry = parsed.defaults.constFind(name);
-        if (entry == parsed.defaults.cend())
-            return true;
-        into = expander.expand(name);
-        if (!into)
-            error = atLine(
-                entry->line,
-                QStringLiteral("the value of %1 %2").arg(toQString(key.name), expander.error()));
-        return into.has_value();
-    };
-    if (!read(kInterfaceLanguageKey, values.interfaceLanguage) ||
-        !read(kWritingModeKey, values.writingMode) ||
-        !read(kTargetLanguageKey, values.targetLanguage) ||
-        !read(kRapidapiKeyKey, values.rapidapiKey))
-        return Failure{error};
+    for (const auto& [key, into] : {std::pair{&kInterfaceLanguageKey, &values.interfaceLanguage},
+                                    std::pair{&kWritingModeKey, &values.writingMode},
+                                    std::pair{&kTargetLanguageKey, &values.targetLanguage},
+                                    std::pair{&kRapidapiKeyKey, &values.rapidapiKey}}) {
+        Result<std::optional<QString>> value = valueOf(*key, *defaults, expander);
+        if (!value)
+            return value.failure();
+        *into = std::move(value).value();
+    }
     return values;
 }
 

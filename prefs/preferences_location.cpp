@@ -20,25 +20,33 @@ QString preferencesFilePath() {
     return QDir(folder).filePath(QStringLiteral("Velunio/trad.config"));
 }
 
-Result<FileContent> readPreferencesFile(const QString& path) {
+Result<PreferencesFileBytes> readPreferencesFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return FileContent{};
-    return readRegularFile(path, kMaxPreferencesFileBytes);
+        return PreferencesFileBytes{};
+    Result<FileToRead> file = FileToRead::open(path);
+    if (!file)
+        return PreferencesFileBytes{std::nullopt, {file.failure()}};
+    if (const Status usable = file->check(kMaxPreferencesFileBytes); !usable)
+        return usable.failure();
+    Result<QByteArray> bytes = file->readAll(kMaxPreferencesFileBytes);
+    if (!bytes)
+        return PreferencesFileBytes{std::nullopt, {bytes.failure()}};
+    return PreferencesFileBytes{std::move(bytes).value(), {}};
 }
 
 Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return Failure{
-            QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder))};
+        return Failure{QStringLiteral("cannot create the folder %1 for the preferences")
+                           .arg(QDir::toNativeSeparators(folder))};
     QSaveFile file(path);
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
     // Unbuffered, so that a full disk fails the write, which names the cause.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         file.write(bytes) != bytes.size() || !file.commit())
         return Failure{
-            QStringLiteral("cannot write %1: %2")
+            QStringLiteral("cannot save the preferences to %1: %2")
                 .arg(QDir::toNativeSeparators(path), writeProblem(path, file.errorString()))};
     return Done{};
 }

@@ -22,11 +22,10 @@ constexpr qint64 kMaxBundleBytes = 16 << 20;
 // Why `caBundle` cannot serve as the trusted roots: asked once libcurl could
 // not use it, which it says in fewer words.
 [[nodiscard]] Status bundleUsable(const QString& caBundle) {
-    const Result<FileContent> read = readRegularFile(caBundle, kMaxBundleBytes);
-    if (!read || read->refused)
-        return Failure{QStringLiteral("cannot read the CA bundle: ") +
-                       (read ? read->refused->message : read.message())};
-    if (!read->bytes->contains("-----BEGIN CERTIFICATE-----"))
+    const Result<QByteArray> read = readRegularFile(caBundle, kMaxBundleBytes);
+    if (!read)
+        return Failure{QStringLiteral("cannot read the CA bundle: ") + read.message()};
+    if (!read->contains("-----BEGIN CERTIFICATE-----"))
         return Failure{QStringLiteral("the CA bundle ") + caBundle +
                        QStringLiteral(" holds no certificate")};
     return Done{};
@@ -103,6 +102,23 @@ void useSystemProxy(CURL* easy, const QUrl& url) {
     if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
         return {};
     return QByteArray(header->value);
+}
+
+// Whether the final reply gives two different lengths: HTTP forbids it, and
+// libcurl would take the last one, with what the server sent past the first.
+[[nodiscard]] bool lengthsDisagree(CURL* easy) {
+    QByteArrayList values;
+    for (size_t index = 0;; ++index) {
+        curl_header* header = nullptr;
+        if (curl_easy_header(easy, "Content-Length", index, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            break;
+        for (const QByteArray& value : QByteArray(header->value).split(','))
+            values.append(value.trimmed());
+        if (index + 1 >= header->amount)
+            break;
+    }
+    return std::any_of(values.cbegin(), values.cend(),
+                       [&values](const QByteArray& value) { return value != values.front(); });
 }
 
 } // namespace
@@ -191,6 +207,9 @@ void Hop::setOptions(const PostRequest& request, const Target& target,
 }
 
 Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport) {
+    if (lengthsDisagree(easy_.get()))
+        return failureAt(url_, QStringLiteral("the reply gives two different lengths "
+                                              "(Content-Length)"));
     if (body_.overLimit)
         return failureAt(url_, QStringLiteral("the reply passed the limit of %1 bytes "
                                               "(VELUNIO_MAX_REPLY_BYTES)")
@@ -211,8 +230,8 @@ Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport)
 Status bundleReadable(const QString& caBundle) {
     // libcurl opens the bundle by name, and would wait on a pipe or read a
     // device without end, beyond the reach of the user's Escape.
-    if (const std::optional<Failure> problem = regularFileProblem(caBundle, kMaxBundleBytes))
-        return Failure{QStringLiteral("cannot read the CA bundle: ") + problem->message};
+    if (const Status usable = checkRegularFile(caBundle, kMaxBundleBytes); !usable)
+        return Failure{QStringLiteral("cannot read the CA bundle: ") + usable.message()};
     return Done{};
 }
 

@@ -251,6 +251,9 @@ void TestHttpPost::passesReplyOn_data() {
                          << QByteArray("oops");
     QTest::newRow("503") << answer(503, "") << 503 << QByteArray("text/plain; charset=utf-8")
                          << QByteArray();
+    QTest::newRow("the same length twice")
+        << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello") << 200
+        << QByteArray() << QByteArray("hello");
     QTest::newRow("201") << answer(201, "made") << 201 << QByteArray("text/plain; charset=utf-8")
                          << QByteArray("made");
     ScriptedReply noLocation = answer(302, "stay here");
@@ -339,6 +342,11 @@ void TestHttpPost::failsOnBadReply_data() {
     QTest::newRow("4 GiB of gzip") << bomb << overLimit;
     QTest::newRow("Content-Length far past the limit")
         << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nshort") << QString();
+    QTest::newRow("two lengths, the larger sent")
+        << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 11\r\n\r\nhello world")
+        << QStringLiteral("two different lengths");
+    QTest::newRow("two lengths in one header")
+        << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 11, 5\r\n\r\nhello world") << QString();
     QTest::newRow("cut short of its Content-Length")
         << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this") << QString();
     const QByteArray chunked =

@@ -26,7 +26,26 @@ struct Case {
 
 Q_DECLARE_METATYPE(Case)
 Q_DECLARE_METATYPE(PreferenceSelection)
-Q_DECLARE_METATYPE(FileContent)
+
+namespace {
+
+// What readPreferencesFile() gives for the file of `input`.
+[[nodiscard]] Result<PreferencesFileBytes> fileOf(const Case& input) {
+    switch (input.file) {
+    case FileKind::Missing:
+        return PreferencesFileBytes{};
+    case FileKind::Unreadable:
+        return PreferencesFileBytes{std::nullopt, {Failure{QStringLiteral("cannot open it")}}};
+    case FileKind::Bytes:
+        return PreferencesFileBytes{input.bytes, {}};
+    case FileKind::Refused:
+        break;
+    }
+    // As readPreferencesFile() says it, naming the file.
+    return Failure{QStringLiteral("\"/x/trad.config\" is a pipe, not a regular file")};
+}
+
+} // namespace
 
 class TestPreferencesChoice : public QObject {
     Q_OBJECT
@@ -92,19 +111,6 @@ void TestPreferencesChoice::chooses() {
     QFETCH(PreferenceSelection, expected);
     QFETCH(int, problems);
 
-    const Result<FileContent> file = [&input]() -> Result<FileContent> {
-        switch (input.file) {
-        case FileKind::Missing:
-            return FileContent{};
-        case FileKind::Unreadable:
-            return Failure{QStringLiteral("cannot open it")};
-        case FileKind::Bytes:
-            return FileContent{input.bytes, std::nullopt};
-        case FileKind::Refused:
-            break;
-        }
-        return FileContent{std::nullopt, Failure{QStringLiteral("it is a pipe")}};
-    }();
     const KeyLookup lookup = [&input]() -> Result<std::optional<QString>> {
         switch (input.store) {
         case StoreKind::Absent:
@@ -117,7 +123,7 @@ void TestPreferencesChoice::chooses() {
         return Failure{QStringLiteral("no Secret Service")};
     };
     const Result<InitializeChoice> choice = choosePreferences(
-        file, lookup, current, InvalidFile::UseDefaults, QStringLiteral("/x/trad.config"));
+        fileOf(input), lookup, current, InvalidFile::UseDefaults, QStringLiteral("/x/trad.config"));
     QVERIFY(choice.ok());
     const PreferenceSelection& chosen = choice->selection;
     QCOMPARE(chosen.targetIndex, expected.targetIndex);
@@ -128,18 +134,17 @@ void TestPreferencesChoice::chooses() {
 }
 
 void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing_data() {
-    QTest::addColumn<FileContent>("file");
-    QTest::newRow("not valid") << FileContent{
-        "[DEFAULT]\nRapidapiKey = secret-in-file\nrapidapikey = again\n", std::nullopt};
-    QTest::newRow("no regular file")
-        << FileContent{std::nullopt, Failure{QStringLiteral("it is a pipe")}};
+    QTest::addColumn<Case>("input");
+    QTest::newRow("not valid") << Case{
+        FileKind::Bytes, "[DEFAULT]\nRapidapiKey = secret-in-file\nrapidapikey = again\n"};
+    QTest::newRow("no regular file") << Case{FileKind::Refused};
 }
 
 void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing() {
-    QFETCH(FileContent, file);
+    QFETCH(Case, input);
     bool asked = false;
     const Result<InitializeChoice> choice = choosePreferences(
-        file,
+        fileOf(input),
         [&asked]() -> Result<std::optional<QString>> {
             asked = true;
             return std::optional<QString>();

@@ -584,7 +584,7 @@ void TestPreferencesFile::readsTheFileWhole() {
     const auto read = velunio::readPreferencesFile(path);
     QVERIFY2(read.ok(), qPrintable(failureOf(read)));
     QCOMPARE(read->bytes, std::optional<QByteArray>(bytes));
-    QVERIFY(!read->refused);
+    QVERIFY(read->problems.empty());
 }
 
 void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
@@ -592,7 +592,7 @@ void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
     QVERIFY(folder.isValid());
     const auto missing = velunio::readPreferencesFile(folder.filePath(u"Velunio/trad.config"_s));
     QVERIFY(missing.ok());
-    QVERIFY(!missing->bytes && !missing->refused);
+    QVERIFY(!missing->bytes && missing->problems.empty());
     // A folder, a pipe or a device is refused at once, and so is a file far
     // larger than any the program writes; never read, never waited on.
     const QString pipe = folder.filePath(u"pipe"_s);
@@ -601,11 +601,9 @@ void TestPreferencesFile::missingOrUnopenableFileGivesNoBytes() {
     QVERIFY(writeFile(huge, QByteArray(velunio::kMaxPreferencesFileBytes + 1, '#')));
     for (const QString& path : {folder.path(), pipe, u"/dev/zero"_s, huge}) {
         const auto refused = velunio::readPreferencesFile(path);
-        QVERIFY2(refused.ok(), qPrintable(path));
-        QVERIFY(!refused->bytes);
-        QVERIFY(refused->refused);
-        QVERIFY2(refused->refused->message.contains(QDir::toNativeSeparators(path)),
-                 qPrintable(refused->refused->message));
+        QVERIFY2(!refused.ok(), qPrintable(path));
+        QVERIFY2(refused.message().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(refused.message()));
     }
 }
 

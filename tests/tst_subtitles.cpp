@@ -60,6 +60,10 @@ class TestSubtitles : public QObject {
         QTest::newRow("the first line end tells them all")
             << u"1\n00:00:01,000 --> 00:00:02,000\r\nOui\n"_s << QStringList{u"Oui"_s}
             << QStringList{u"Iè"_s} << u"1\n00:00:01,000 --> 00:00:02,000\r\nIè\n"_s;
+        QTest::newRow("every line feed ends a line")
+            << u"1\r\n00:00:01,000 --> 00:00:02,000\r\nUne\ndeux\r\n"_s
+            << QStringList{u"Une\ndeux"_s} << QStringList{u"Una\r\nduie"_s}
+            << u"1\r\n00:00:01,000 --> 00:00:02,000\r\nUna\r\nduie\r\n"_s;
         QTest::newRow("a cue with no text")
             << u"1\n00:00:01,000 --> 00:00:02,000\n\n"_s << QStringList{} << QStringList{}
             << u"1\n00:00:01,000 --> 00:00:02,000\n\n"_s;

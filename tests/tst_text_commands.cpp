@@ -465,6 +465,34 @@ class TestTextCommands : public QObject {
         QCOMPARE(fileBytes(path), translation.toUtf8());
     }
 
+    // The tests run in a UTF-8 locale, whose charset lacks only lone
+    // surrogates, which are no characters: one still comes into an area.
+    void saveSaysWhenWrittenInUtf8_data() {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("every character fits: nothing said")
+            << QStringLiteral("Bonghjornu à tutti") << QStringLiteral("Bonghjornu à tutti").toUtf8()
+            << false;
+        QTest::newRow("a lone surrogate: UTF-8 with a replacement character, said")
+            << QStringLiteral("Bonghjornu ") + QChar(0xD800)
+            << QByteArray("Bonghjornu \xEF\xBF\xBD") << true;
+    }
+
+    void saveSaysWhenWrittenInUtf8() {
+        QFETCH(QString, translation);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, said);
+        window->w.dest->setPlainText(translation);
+        const QString path = pathIn(QStringLiteral("traduzzione.txt"));
+        StderrCapture stderrCapture;
+        QVERIFY(saveAs(path));
+        const QString written = stderrCapture.take();
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(written.contains(u"was written in UTF-8"), said);
+        QCOMPARE(written.contains(path), said);
+    }
+
     void savedName_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");

@@ -15,8 +15,7 @@ using velunio::test::joined;
 
 namespace {
 
-// The text of a file's bytes as Load to source reads it; none when no
-// encoding fits.
+// A file's bytes, and whether they went in the charset of its style.
 struct FileBytes {
     QByteArray bytes;
     bool inCharset = true;
@@ -27,16 +26,19 @@ struct FileBytes {
 [[nodiscard]] FileBytes textFileBytes(const QString& text, const TextFileStyle& style,
                                       qsizetype pieceSize = 1 << 20) {
     FileBytes file;
-    file.inCharset = encodeTextFile(
+    const WrittenIn writtenIn = encodeTextFile(
         [&](const auto& take) {
             for (qsizetype at = 0; at < text.size(); at += pieceSize)
                 take(QStringView(text).sliced(at, std::min(pieceSize, text.size() - at)));
         },
         style, [&file](QByteArrayView bytes) { file.bytes += bytes; },
         [&file] { file.bytes.clear(); });
+    file.inCharset = writtenIn == WrittenIn::StyleCharset;
     return file;
 }
 
+// The text of a file's bytes as Load to source reads it; none when no
+// encoding fits.
 [[nodiscard]] std::optional<QString> textFromFileBytes(const QByteArray& bytes,
                                                        const QByteArray& charset,
                                                        qsizetype pieceBytes = 1 << 20) {
@@ -179,10 +181,10 @@ void TestTextFile::utf8EncodedAsIcuEncodesIt() {
         for (const bool crlf : {false, true}) {
             const auto encode = [&](const char* charset) {
                 QByteArray bytes;
-                const bool fits = encodeTextFile(
+                const WrittenIn writtenIn = encodeTextFile(
                     pieces, {charset, crlf, true}, [&](QByteArrayView b) { bytes += b; },
                     [&] { bytes.clear(); });
-                return std::pair(fits, bytes);
+                return std::pair(writtenIn == WrittenIn::StyleCharset, bytes);
             };
             QCOMPARE(encode("UTF-8"), encode("ibm-1208"));
         }

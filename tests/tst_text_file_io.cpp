@@ -25,6 +25,7 @@
 using namespace velunio;
 using namespace std::chrono_literals;
 using velunio::test::failureOf;
+using velunio::test::fileBytes;
 using velunio::test::FullDisk;
 using velunio::test::joined;
 using velunio::test::writeFile;
@@ -35,7 +36,7 @@ constexpr qint64 kLimit = 1000;
 // Set in a child run of this program, which then only reads the file named.
 constexpr char kChildPath[] = "VELUNIO_TEXT_FILE_IO_CHILD_READS";
 
-[[nodiscard]] PieceSource text(const QString& whole) {
+[[nodiscard]] PieceSource inOnePiece(const QString& whole) {
     return [whole](const auto& take) { take(whole); };
 }
 
@@ -49,6 +50,8 @@ class TestTextFileIo : public QObject {
     void refuses_data();
     void refuses();
     void unreadableFileNamesTheCause();
+    void savesTheWholeInOneCharset_data();
+    void savesTheWholeInOneCharset();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile_data();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile();
 
@@ -132,6 +135,33 @@ void TestTextFileIo::unreadableFileNamesTheCause() {
     QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
 }
 
+void TestTextFileIo::savesTheWholeInOneCharset_data() {
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("inUtf8");
+    // Longer than the blocks that go to the file before the end is encoded.
+    const QString fits = QStringLiteral("Élève à l'école, ça coûte cher.\n").repeated(3000);
+    const QString late = fits + QStringLiteral("Ω\n");
+    QTest::newRow("every character fits: the charset's")
+        << fits << QString(fits).replace(u'\n', QStringLiteral("\r\n")).toLatin1() << false;
+    QTest::newRow("over 64 KiB, an unfittable character late: the whole in UTF-8")
+        << late << "\xEF\xBB\xBF" + QString(late).replace(u'\n', QStringLiteral("\r\n")).toUtf8()
+        << true;
+}
+
+void TestTextFileIo::savesTheWholeInOneCharset() {
+    QFETCH(QString, translation);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inUtf8);
+    const QString path = dir_.filePath(QStringLiteral("traduzzione.txt"));
+    const Result<WrittenIn> written =
+        writeTextFile(path, inOnePiece(translation), TextFileStyle{"ISO-8859-1", true, true});
+    QVERIFY2(written.ok(), qPrintable(failureOf(written)));
+    // What Save translation says when the text went in UTF-8.
+    QCOMPARE(*written == WrittenIn::Utf8Instead, inUtf8);
+    QCOMPARE(fileBytes(path), bytes);
+}
+
 void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("cause");
@@ -147,10 +177,10 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     QFETCH(QString, where);
     QFETCH(QString, cause);
     const TextFileStyle style{"UTF-8", false, false};
-    const PieceSource translation = text(QString(200'000, u'a'));
+    const PieceSource translation = inOnePiece(QString(200'000, u'a'));
     if (where == u"missing") {
         const QString path = dir_.filePath(QStringLiteral("no-such-folder/traduzzione.txt"));
-        const Result<bool> written = writeTextFile(path, translation, style);
+        const Result<WrittenIn> written = writeTextFile(path, translation, style);
         QVERIFY(!written.ok());
         QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
         return;
@@ -159,7 +189,7 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     if (!disk.make("Vechja traduzzione", where == u"read-only"))
         QSKIP(qPrintable(disk.why()));
     const QString earlier = disk.path(QStringLiteral("earlier.txt"));
-    const Result<bool> written = writeTextFile(earlier, translation, style);
+    const Result<WrittenIn> written = writeTextFile(earlier, translation, style);
     QVERIFY(!written.ok());
     QVERIFY2(written.message().contains(cause), qPrintable(written.message()));
     QVERIFY2(written.message().contains(QDir::toNativeSeparators(earlier)),

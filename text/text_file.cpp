@@ -20,137 +20,171 @@ namespace {
 
 constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
 
-enum class Unfit { Refuse, Substitute };
+enum class Unmappable { Refuse, Substitute };
 
-// Encodes the text of `pieces` in UTF-8 as encodeText() does with
-// Unfit::Refuse, with Qt's encoder, several times faster than ICU's. The only
-// characters UTF-8 cannot hold are lone surrogates, which Qt would pass over
-// without a word: they are looked for here, and refuse the text as ICU does.
-[[nodiscard]] bool encodeUtf8Refusing(const PieceSource& pieces, bool crlf, QByteArrayView prefix,
-                                      const ByteSink& sink) {
-    constexpr qsizetype kSlice = 64 * 1024;
-    constexpr qsizetype kBlock = 1024 * 1024;
-    // Three bytes at most for each UTF-16 unit, doubled by CR LF.
-    QByteArray block(kBlock + 6 * kSlice, Qt::Uninitialized);
-    std::copy(prefix.begin(), prefix.end(), block.begin());
-    qsizetype filled = prefix.size();
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    bool fits = true;
-    bool afterHigh = false; // a high surrogate that awaits its low half
+// Encoded bytes gathered in a block that is handed to the sink once it holds
+// `blockBytes`, so that a long text is never encoded whole and each call to
+// the sink carries much.
+class EncodedBlocks {
+  public:
+    // `room`: the most that one step of encoding adds past a block not yet
+    // full.
+    EncodedBlocks(qsizetype blockBytes, qsizetype room, QByteArrayView prefix, const ByteSink& sink)
+        : block_(blockBytes + room, Qt::Uninitialized), blockBytes_(blockBytes), sink_(sink) {
+        filled_ = std::copy(prefix.begin(), prefix.end(), block_.begin()) - block_.begin();
+    }
+
+    // Where the next bytes go, and the end of the room for them.
+    [[nodiscard]] char* next() { return block_.data() + filled_; }
+    [[nodiscard]] char* end() { return block_.data() + block_.size(); }
+
+    // The bytes now end at `at`: the block is handed on when it is full.
+    void filledTo(const char* at) {
+        filled_ = at - block_.constData();
+        if (filled_ >= blockBytes_)
+            handOn();
+    }
+
+    // Hands on what the block holds, full or not.
+    void handOn() {
+        if (filled_ > 0)
+            sink_(QByteArrayView(block_.constData(), filled_));
+        filled_ = 0;
+    }
+
+  private:
+    QByteArray block_;
+    qsizetype blockBytes_;
+    qsizetype filled_ = 0;
+    const ByteSink& sink_;
+};
+
+// Hands the text of `pieces` to `encode` in slices of at most `sliceSize`
+// characters, with each line feed made CR LF when `crlf` (which may double a
+// slice), until `encode` returns false; returns whether it never did. A text
+// area gives a piece a paragraph, often a short one: short pieces are
+// gathered, so that each slice carries much.
+[[nodiscard]] bool encodeInSlices(const PieceSource& pieces, qsizetype sliceSize, bool crlf,
+                                  const std::function<bool(QStringView)>& encode) {
+    bool going = true;
     QString withCrlf;
-    const auto encode = [&](QStringView slice) {
-        for (const QChar unit : slice) {
-            if (afterHigh != unit.isLowSurrogate()) {
-                fits = false;
-                return;
-            }
-            afterHigh = unit.isHighSurrogate();
-        }
+    const auto take = [&](QStringView slice) {
+        if (!going || slice.isEmpty())
+            return;
         if (crlf && slice.contains(u'\n')) {
             withCrlf = slice.toString();
             withCrlf.replace(u'\n', QStringLiteral("\r\n"));
             slice = withCrlf;
         }
-        filled = encoder.appendToBuffer(block.data() + filled, slice) - block.constData();
-        if (filled >= kBlock) {
-            sink(QByteArrayView(block.constData(), filled));
-            filled = 0;
-        }
+        going = encode(slice);
     };
-    // A text area gives a piece a paragraph, often a short one: they are
-    // gathered, so that each call to the encoder and the sink carries much.
     QString gathered;
-    gathered.reserve(kSlice);
-    const auto encodeGathered = [&] {
-        if (fits && !gathered.isEmpty())
-            encode(gathered);
-        gathered.clear();
-    };
+    gathered.reserve(sliceSize);
     pieces([&](QStringView piece) {
-        if (gathered.size() + piece.size() <= kSlice) {
+        if (!going)
+            return;
+        if (gathered.size() + piece.size() <= sliceSize) {
             gathered += piece;
             return;
         }
-        encodeGathered();
-        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice)
-            encode(piece.sliced(at, std::min(kSlice, piece.size() - at)));
+        take(gathered);
+        gathered.clear();
+        for (qsizetype at = 0; going && at < piece.size(); at += sliceSize)
+            take(piece.sliced(at, std::min(sliceSize, piece.size() - at)));
     });
-    encodeGathered();
-    if (!fits || afterHigh)
+    take(gathered);
+    return going;
+}
+
+// Whether `slice` holds whole characters only, given whether the slice before
+// it ended with a high surrogate (`afterHigh`, then updated).
+[[nodiscard]] bool wholeCharacters(QStringView slice, bool& afterHigh) {
+    for (const QChar unit : slice) {
+        if (afterHigh != unit.isLowSurrogate())
+            return false;
+        afterHigh = unit.isHighSurrogate();
+    }
+    return true;
+}
+
+// Encodes the text of `pieces` in UTF-8 as encodeWithIcu() does with
+// Unmappable::Refuse, with Qt's encoder, several times faster than ICU's. The
+// only characters UTF-8 cannot hold are lone surrogates, which Qt would pass
+// over without a word: they are looked for here, and refuse the text as ICU
+// does.
+[[nodiscard]] bool encodeUtf8WithQt(const PieceSource& pieces, bool crlf, QByteArrayView prefix,
+                                    const ByteSink& sink) {
+    constexpr qsizetype kSlice = 64 * 1024;
+    // Three bytes at most for each UTF-16 unit, doubled by CR LF.
+    EncodedBlocks blocks(1024 * 1024, 6 * kSlice, prefix, sink);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    bool afterHigh = false; // a high surrogate that awaits its low half
+    const bool whole = encodeInSlices(pieces, kSlice, crlf, [&](QStringView slice) {
+        if (!wholeCharacters(slice, afterHigh))
+            return false;
+        blocks.filledTo(encoder.appendToBuffer(blocks.next(), slice));
+        return true;
+    });
+    if (!whole || afterHigh)
         return false;
-    if (filled > 0)
-        sink(QByteArrayView(block.constData(), filled));
+    blocks.handOn();
     return true;
 }
 
 // Encodes the text of `pieces` in `charset` after `prefix`, each line feed as
 // CR LF with `crlf`, and hands the bytes to `sink` in blocks. With
-// Unfit::Refuse, stops and returns false at a character that has no mapping
-// there (ICU's fallback mappings stay off, so "—" never quietly becomes "-").
-[[nodiscard]] bool encodeText(const PieceSource& pieces, QByteArrayView charset, Unfit unfit,
-                              bool crlf, QByteArrayView prefix, const ByteSink& sink) {
-    if (unfit == Unfit::Refuse && namesUtf8(charset))
-        return encodeUtf8Refusing(pieces, crlf, prefix, sink);
+// Unmappable::Refuse, stops and returns false at a character that has no
+// mapping there (ICU's fallback mappings stay off, so "—" never quietly
+// becomes "-").
+[[nodiscard]] bool encodeWithIcu(const PieceSource& pieces, QByteArrayView charset,
+                                 Unmappable unmappable, bool crlf, QByteArrayView prefix,
+                                 const ByteSink& sink) {
     const Converter converter = openConverter(charset);
     if (!converter)
         return false;
-    if (unfit == Unfit::Refuse) {
+    if (unmappable == Unmappable::Refuse) {
         UErrorCode status = U_ZERO_ERROR;
         ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                               &status);
         if (U_FAILURE(status))
             return false;
     }
-    // Text is converted a slice at a time into a block that is handed on
-    // once it is full enough, so that a long text is never encoded whole.
     constexpr qsizetype kSlice = 16 * 1024;
-    constexpr qsizetype kBlock = 64 * 1024;
-    const qsizetype room =
-        UCNV_GET_MAX_BYTES_FOR_STRING(2 * kSlice, ucnv_getMaxCharSize(converter.get()));
-    QByteArray block(kBlock + room, Qt::Uninitialized);
-    qsizetype filled = 0;
-    std::copy(prefix.begin(), prefix.end(), block.begin());
-    filled = prefix.size();
-    bool fits = true;
-    QString withCrlf;
+    EncodedBlocks blocks(
+        64 * 1024, UCNV_GET_MAX_BYTES_FOR_STRING(2 * kSlice, ucnv_getMaxCharSize(converter.get())),
+        prefix, sink);
     const auto convert = [&](QStringView slice, bool flush) {
-        if (crlf && slice.contains(u'\n')) {
-            withCrlf = slice.toString();
-            withCrlf.replace(u'\n', QStringLiteral("\r\n"));
-            slice = withCrlf;
-        }
         const auto* source = reinterpret_cast<const UChar*>(slice.utf16());
         const UChar* const sourceEnd = source + slice.size();
         for (;;) {
-            char* const start = block.data();
-            char* target = start + filled;
+            char* target = blocks.next();
             UErrorCode status = U_ZERO_ERROR;
-            ucnv_fromUnicode(converter.get(), &target, start + block.size(), &source, sourceEnd,
-                             nullptr, flush, &status);
-            filled = target - start;
-            if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
-                fits = false;
-                return;
-            }
-            if (filled >= kBlock || status == U_BUFFER_OVERFLOW_ERROR) {
-                sink(QByteArrayView(start, filled));
-                filled = 0;
-            }
-            if (status != U_BUFFER_OVERFLOW_ERROR)
-                return;
+            ucnv_fromUnicode(converter.get(), &target, blocks.end(), &source, sourceEnd, nullptr,
+                             flush, &status);
+            const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
+            if (U_FAILURE(status) && !overflow)
+                return false;
+            blocks.filledTo(target);
+            if (!overflow)
+                return true;
+            blocks.handOn();
         }
     };
-    pieces([&](QStringView piece) {
-        for (qsizetype at = 0; fits && at < piece.size(); at += kSlice)
-            convert(piece.sliced(at, std::min(kSlice, piece.size() - at)), false);
-    });
-    if (fits)
-        convert(QStringView(), true); // a lone surrogate left at the very end is no character
-    if (!fits)
+    // A lone surrogate left at the very end is no character: the flush says so.
+    if (!encodeInSlices(pieces, kSlice, crlf, [&](QStringView s) { return convert(s, false); }) ||
+        !convert(QStringView(), true))
         return false;
-    if (filled > 0)
-        sink(QByteArrayView(block.constData(), filled));
+    blocks.handOn();
     return true;
+}
+
+// Encodes as encodeWithIcu() does, with Qt's encoder where it serves.
+[[nodiscard]] bool encodeText(const PieceSource& pieces, QByteArrayView charset,
+                              Unmappable unmappable, bool crlf, QByteArrayView prefix,
+                              const ByteSink& sink) {
+    if (unmappable == Unmappable::Refuse && namesUtf8(charset))
+        return encodeUtf8WithQt(pieces, crlf, prefix, sink);
+    return encodeWithIcu(pieces, charset, unmappable, crlf, prefix, sink);
 }
 
 // Whether every byte of the source is valid in its charset. Small pieces
@@ -206,16 +240,16 @@ std::optional<TextFileSource> textFileSource(QByteArrayView bytes, QByteArrayVie
     return std::nullopt;
 }
 
-bool encodeTextFile(const PieceSource& pieces, const TextFileStyle& style, const ByteSink& sink,
-                    const std::function<void()>& restart) {
-    if (encodeText(pieces, style.charset, Unfit::Refuse, style.crlf, {}, sink))
-        return true;
+WrittenIn encodeTextFile(const PieceSource& pieces, const TextFileStyle& style,
+                         const ByteSink& sink, const std::function<void()>& restart) {
+    if (encodeText(pieces, style.charset, Unmappable::Refuse, style.crlf, {}, sink))
+        return WrittenIn::StyleCharset;
     restart();
     // UTF-8 holds every character; only a lone surrogate, which is none, is
     // substituted.
-    (void)encodeText(pieces, kUtf8, Unfit::Substitute, style.crlf,
+    (void)encodeText(pieces, kUtf8, Unmappable::Substitute, style.crlf,
                      style.utf8Mark ? kUtf8Mark : QByteArrayView(), sink);
-    return false;
+    return WrittenIn::Utf8Instead;
 }
 
 } // namespace velunio

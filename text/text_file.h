@@ -46,13 +46,18 @@ struct TextFileSource {
 [[nodiscard]] std::optional<TextFileSource> textFileSource(QByteArrayView bytes,
                                                            QByteArrayView charset);
 
+// The charset a text file went in.
+enum class WrittenIn {
+    StyleCharset, // the charset of the style it was written in
+    Utf8Instead,  // UTF-8, since the style's charset cannot hold the text
+};
+
 // Encodes the text of `pieces` as a file of `style` holds it, with nothing
 // added at its end, and hands the bytes to `sink` as they come. A text that
 // the style's charset cannot hold goes in UTF-8 instead (with a byte-order
 // mark where the style has one): `restart` is called first, and `sink` then
-// gets the whole from its start. Returns whether the text went in the
-// style's charset.
-bool encodeTextFile(const PieceSource& pieces, const TextFileStyle& style, const ByteSink& sink,
-                    const std::function<void()>& restart);
+// gets the whole from its start.
+[[nodiscard]] WrittenIn encodeTextFile(const PieceSource& pieces, const TextFileStyle& style,
+                                       const ByteSink& sink, const std::function<void()>& restart);
 
 } // namespace velunio

@@ -12,12 +12,10 @@
 namespace velunio {
 
 Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset, qint64 maxBytes) {
-    Result<FileContent> content = readRegularFile(path, maxBytes);
-    if (!content)
-        return content.failure();
-    if (content->refused)
-        return *content->refused;
-    return textFromBytes(std::move(*content->bytes), charset,
+    Result<QByteArray> bytes = readRegularFile(path, maxBytes);
+    if (!bytes)
+        return bytes.failure();
+    return textFromBytes(std::move(bytes).value(), charset,
                          QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -33,8 +31,8 @@ Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
     return LoadedTextFile(std::move(bytes), textStart, std::move(found));
 }
 
-Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
-                           const TextFileStyle& style) {
+Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
+                                const TextFileStyle& style) {
     std::optional<QSaveFile> file;
     bool failed = false;
     const auto start = [&] {
@@ -44,7 +42,7 @@ Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
         failed = !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     };
     start();
-    const bool inCharset = encodeTextFile(
+    const WrittenIn writtenIn = encodeTextFile(
         pieces, style,
         [&](QByteArrayView bytes) {
             failed = failed || file->write(bytes.data(), bytes.size()) != bytes.size();
@@ -54,7 +52,7 @@ Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
         return Failure{
             QStringLiteral("cannot write \"%1\": %2")
                 .arg(QDir::toNativeSeparators(path), writeProblem(path, file->errorString()))};
-    return inCharset;
+    return writtenIn;
 }
 
 } // namespace velunio

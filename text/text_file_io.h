@@ -43,8 +43,8 @@ class LoadedTextFile {
 
 // Writes the text of `pieces` to `path` as encodeTextFile() encodes it, beside
 // the file first, so that a failure on the way leaves any earlier file whole.
-// Gives whether the text went in the style's charset (else in UTF-8).
-[[nodiscard]] Result<bool> writeTextFile(const QString& path, const PieceSource& pieces,
-                                         const TextFileStyle& style);
+// Fails, naming the file and the cause, when it cannot be written.
+[[nodiscard]] Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
+                                              const TextFileStyle& style);
 
 } // namespace velunio
