@@ -371,7 +371,10 @@ for jobs in (1, 4, 8):
     wall, cpu = med(jobs, "wall_s"), med(jobs, "cpu_s") / texts
     peaks = [s["peak_in_flight"] for s, r in zip(server, runs) if r["jobs"] == jobs]
     goal = 1.25 * texts * delay / jobs
+    # Each request costs the loop more than the server's 20 ms (the TLS set-up
+    # of its own connection): N of them side by side at best take 1/N of it.
     line = (f"  --jobs {jobs}: {wall:.2f} s (goal: at most {goal:.2f} s) {verdict(wall <= goal)}; "
+            f"{wall / (loop_wall / jobs):.2f} x the loop's time / {jobs}; "
             f"{loop_wall / wall:.2f} x faster than the loop")
     if jobs == 4:
         line += f" (goal: at least 3.5) {verdict(loop_wall / wall >= 3.5)}"
