@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 #include "app/command_line_translate.h"
+#include "app/session_bus.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     const velunio::CommandLineStart start = velunio::readCommandLine(argc, argv);
     if (start.exitStatus)
         return *start.exitStatus;
+    velunio::useOnlyASessionBusThatExists();
     if (start.translate) {
         // No display: a translation run has no window.
         QCoreApplication application(argc, argv);

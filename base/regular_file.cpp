@@ -146,4 +146,38 @@ Status checkRegularFile(const QString& path, qint64 maxBytes) {
     return file->check(maxBytes);
 }
 
+Status checkMayReplace(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0) {
+        if (errno == ENOENT)
+            return Done{};
+        return Failure{QStringLiteral("cannot look at %1: %2")
+                           .arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    const bool isLink = S_ISLNK(link.st_mode);
+    struct stat target {};
+    if (::stat(name.constData(), &target) != 0)
+        return Failure{
+            QStringLiteral("%1 is a link to nothing that can be written").arg(quoted(path))};
+    if (!S_ISREG(target.st_mode))
+        return notRegular(path, (isLink ? QStringLiteral("a link to ") : QString()) +
+                                    kindOf(target.st_mode));
+    // access() lets root write anything: a file that no one may write stays
+    // so. Another cause than permission, such as a read-only file system, is
+    // left to the write itself to name.
+    if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Failure{QStringLiteral("%1 is %2")
+                           .arg(quoted(path), isLink ? QStringLiteral("a link to a read-only file")
+                                                     : QStringLiteral("read-only"))};
+    if (::access(name.constData(), W_OK) != 0 && errno == EACCES)
+        return Failure{QStringLiteral("%1 cannot be written: %2")
+                           .arg(quoted(path), QString::fromLocal8Bit(std::strerror(EACCES)))};
+#else
+    Q_UNUSED(path);
+#endif
+    return Done{};
+}
+
 } // namespace velunio

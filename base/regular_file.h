@@ -49,4 +49,11 @@ class FileToRead {
 // device without end.
 [[nodiscard]] Status checkRegularFile(const QString& path, qint64 maxBytes);
 
+// Whether a save may replace what stands at `path`: nothing yet, a regular
+// file the user may write, or a link to one, which then stays a link. Fails,
+// naming why, on anything else (a folder, a pipe, a device, a socket, a link
+// to one of those or to nothing, a read-only file), which a save would
+// otherwise put a new file in the place of, even for root.
+[[nodiscard]] Status checkMayReplace(const QString& path);
+
 } // namespace velunio

@@ -40,11 +40,13 @@ Status writePreferencesFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("cannot create the folder %1 for the preferences")
                            .arg(QDir::toNativeSeparators(folder))};
+    if (const Status replaceable = checkMayReplace(path); !replaceable)
+        return Failure{QStringLiteral("the preferences are not saved: ") + replaceable.message()};
     QSaveFile file(path);
     // An uncommitted QSaveFile removes what it wrote and leaves the file alone.
     // Unbuffered, so that a full disk fails the write, which names the cause.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeWhole(file, bytes) ||
+        !file.commit())
         return Failure{
             QStringLiteral("cannot save the preferences to %1: %2")
                 .arg(QDir::toNativeSeparators(path), writeProblem(path, file.errorString()))};

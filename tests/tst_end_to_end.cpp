@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <iterator>
+#include <set>
 
 using namespace velunio::test;
 
@@ -36,7 +39,70 @@ class TestEndToEnd : public QObject {
         return false;
     }
 
+    // The session buses that libdbus or GLib launched for the X display, as
+    // dbus-launch starts them: they fork away and outlive their program.
+    [[nodiscard]] static std::set<qint64> launchedBuses() {
+        std::set<qint64> buses;
+        const QDir proc(QStringLiteral("/proc"));
+        for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool isProcess = false;
+            const qint64 pid = entry.toLongLong(&isProcess);
+            QFile command(proc.filePath(entry + QStringLiteral("/cmdline")));
+            if (!isProcess || !command.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = command.readAll();
+            if (line.contains("dbus-daemon") && line.contains("--fork"))
+                buses.insert(pid);
+        }
+        return buses;
+    }
+
   private Q_SLOTS:
+    // With no session bus named, none is launched for the display, and the
+    // credential store is just unavailable, said once.
+    void launchesNoSessionBus_data() {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("the window") << true;
+        QTest::newRow("a translation run") << false;
+    }
+    void launchesNoSessionBus() {
+        QFETCH(bool, window);
+        QTemporaryDir runtime; // no bus waits there
+        QProcessEnvironment env = environment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // Nowhere to send the translation to: the run ends at once.
+        env.insert(QStringLiteral("VELUNIO_RAPIDAPI_URL"), QStringLiteral("https://127.0.0.1:9/"));
+        const QString input = home.filePath(QStringLiteral("source.txt"));
+        QFile source(input);
+        QVERIFY(source.open(QIODevice::WriteOnly) && source.write("Bonjour") == 7);
+        source.close();
+        const std::set<qint64> before = launchedBuses();
+
+        QProcess program;
+        program.setWorkingDirectory(QStringLiteral(VELUNIO_STAGE_DIR));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"),
+                      window ? QStringList{} : QStringList{QStringLiteral("--translate"), input});
+        QVERIFY(program.waitForStarted());
+        if (window) {
+            const auto shown =
+                waitForMappedWindow(QStringLiteral("Velunio"), program.processId(), 20000);
+            QVERIFY2(shown, "no window titled Velunio was mapped");
+            QVERIFY(requestClose(*shown));
+        }
+        QVERIFY(program.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+
+        std::set<qint64> launched;
+        std::ranges::set_difference(launchedBuses(), before,
+                                    std::inserter(launched, launched.end()));
+        for (const qint64 pid : launched)
+            ::kill(pid_t(pid), SIGTERM);
+        QVERIFY2(launched.empty(), "a session bus was launched and outlived the program");
+        QCOMPARE(said.count(QStringLiteral("credential store")), 1);
+    }
+
     void startsShowsAndCloses() {
         QProcess program;
         program.setWorkingDirectory(QStringLiteral(VELUNIO_STAGE_DIR));

@@ -148,6 +148,7 @@ class TestPreferencesFile : public QObject {
     void missingOrUnopenableFileGivesNoBytes();
     void writeCreatesMissingFolders();
     void writeReplacesTheEarlierFile();
+    void writeGoesOnlyToAFileItMayReplace();
     void writeFailingPartWayLeavesTheEarlierFileWhole();
     void writeThatCannotStartChangesNothing();
     void writeOntoAFullDiskNamesTheCause();
@@ -629,6 +630,38 @@ void TestPreferencesFile::writeReplacesTheEarlierFile() {
     QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(QDir(folder.filePath(u"Velunio"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{u"trad.config"_s});
+}
+
+// A linked preferences file is written through its link, which stays; a link
+// to a pipe or to a read-only file is refused and what it points to stays.
+void TestPreferencesFile::writeGoesOnlyToAFileItMayReplace() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"trad.config"_s);
+    const QString file = folder.filePath(u"kept.config"_s);
+    const QString pipe = folder.filePath(u"pipe"_s);
+    QVERIFY(writeFile(file, "earlier"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+    const QByteArray bytes = velunio::writePreferences({u"ENG"_s, u"linked"_s, u"TAR"_s});
+
+    QVERIFY(QFile::link(file, path));
+    QVERIFY(velunio::writePreferencesFile(path, bytes).ok());
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(fileBytes(file), bytes);
+
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+    const velunio::Status readOnly = velunio::writePreferencesFile(path, "other");
+    QVERIFY(!readOnly.ok());
+    QVERIFY2(readOnly.message().contains(u"read-only"_s), qPrintable(readOnly.message()));
+    QCOMPARE(fileBytes(file), bytes);
+
+    QVERIFY(QFile::remove(path) && QFile::link(pipe, path));
+    const velunio::Status toPipe = velunio::writePreferencesFile(path, bytes);
+    QVERIFY(!toPipe.ok());
+    QVERIFY2(toPipe.message().contains(u"a link to a pipe"_s), qPrintable(toPipe.message()));
+    QVERIFY(QFileInfo(path).isSymLink());
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(pipe).constData(), &after) == 0 && S_ISFIFO(after.st_mode));
 }
 
 // A file size limit makes the write fail after its first bytes, whatever the

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace velunio;
@@ -52,6 +53,8 @@ class TestTextFileIo : public QObject {
     void unreadableFileNamesTheCause();
     void savesTheWholeInOneCharset_data();
     void savesTheWholeInOneCharset();
+    void replacesOnlyARegularFileItMayWrite_data();
+    void replacesOnlyARegularFileItMayWrite();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile_data();
     void failedSaveNamesTheCauseAndKeepsTheEarlierFile();
 
@@ -167,6 +170,9 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile_data() {
     QTest::addColumn<QString>("cause");
     QTest::newRow("a full disk") << "full"
                                  << "No space left on device";
+    // The first write goes part of the way: it sets no error of its own.
+    QTest::newRow("a disk that fills in the middle of a block") << "mid-block"
+                                                                << "No space left on device";
     QTest::newRow("a read-only folder") << "read-only"
                                         << "Read-only file system";
     QTest::newRow("a missing folder") << "missing"
@@ -186,7 +192,8 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
         return;
     }
     FullDisk disk;
-    if (!disk.make("Vechja traduzzione", where == u"read-only"))
+    if (!disk.make("Vechja traduzzione", where == u"read-only",
+                   where == u"mid-block" ? 16 * 1024 : 0))
         QSKIP(qPrintable(disk.why()));
     const QString earlier = disk.path(QStringLiteral("earlier.txt"));
     const Result<WrittenIn> written = writeTextFile(earlier, translation, style);
@@ -199,6 +206,65 @@ void TestTextFileIo::failedSaveNamesTheCauseAndKeepsTheEarlierFile() {
     QCOMPARE(file.readAll(), QByteArray("Vechja traduzzione"));
     QCOMPARE(QDir(QFileInfo(earlier).path()).entryList(QDir::Files),
              QStringList{QStringLiteral("earlier.txt")});
+}
+
+// What a save finds at its path, laid out by the test: a link stays a link.
+void TestTextFileIo::replacesOnlyARegularFileItMayWrite_data() {
+    QTest::addColumn<QString>("target"); // what stands where the link points
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<QString>("refusal"); // empty: the save replaces the target
+    QTest::newRow("a link to a file") << "file" << true << QString();
+    QTest::newRow("a link to a pipe") << "pipe" << true << "a link to a pipe";
+    QTest::newRow("a link to a device") << "device" << true << "a link to a device";
+    QTest::newRow("a link to a folder") << "folder" << true << "a link to a folder";
+    QTest::newRow("a link to a read-only file")
+        << "read-only" << true << "a link to a read-only file";
+    QTest::newRow("a link to nothing") << "nothing" << true << "a link to nothing";
+    QTest::newRow("a pipe") << "pipe" << false << "a pipe, not a regular file";
+    QTest::newRow("a read-only file") << "read-only" << false << "is read-only";
+}
+
+void TestTextFileIo::replacesOnlyARegularFileItMayWrite() {
+    QFETCH(QString, target);
+    QFETCH(bool, throughLink);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString targetPath = dir.filePath(QStringLiteral("target"));
+    const QByteArray name = QFile::encodeName(targetPath);
+    if (target == u"file" || target == u"read-only")
+        QVERIFY(writeFile(targetPath, "earlier"));
+    if (target == u"read-only")
+        QVERIFY(::chmod(name.constData(), 0444) == 0);
+    if (target == u"pipe")
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    if (target == u"folder")
+        QVERIFY(QDir().mkdir(targetPath));
+    if (target == u"device" && ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("a device node is made only as root");
+    const QString path = throughLink ? dir.filePath(QStringLiteral("link")) : targetPath;
+    if (throughLink)
+        QVERIFY(QFile::link(targetPath, path));
+    struct stat before {};
+    const bool existed = ::stat(name.constData(), &before) == 0;
+
+    const Result<WrittenIn> written = writeTextFile(path, inOnePiece(QStringLiteral("nova")),
+                                                    TextFileStyle{"UTF-8", false, false});
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    if (refusal.isEmpty()) {
+        QVERIFY2(written.ok(), qPrintable(failureOf(written)));
+        QCOMPARE(fileBytes(targetPath), QByteArray("nova"));
+        return;
+    }
+    QVERIFY(!written.ok());
+    QVERIFY2(written.message().contains(refusal), qPrintable(written.message()));
+    struct stat after {};
+    QCOMPARE(::stat(name.constData(), &after) == 0, existed);
+    if (existed) {
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+    if (target == u"read-only")
+        QCOMPARE(fileBytes(targetPath), QByteArray("earlier"));
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // The window as the user first sees it, built by the program's own builder.
 #include "app/text_area.h"
 #include "app/window_controls.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_window.h"
 
@@ -418,5 +419,15 @@ class TestWindowBuilder : public QObject {
     }
 };
 
-QTEST_MAIN(TestWindowBuilder)
+int main(int argc, char** argv) {
+    // Its keys go to the window that has the focus: on a display shared with
+    // the tests running beside it, another window could take the focus.
+    velunio::test::PrivateXServer display;
+    if (!display.start())
+        return 1;
+    QApplication application(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestWindowBuilder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_window.moc"

@@ -33,6 +33,8 @@ Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
 
 Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
                                 const TextFileStyle& style) {
+    if (const Status replaceable = checkMayReplace(path); !replaceable)
+        return Failure{QStringLiteral("not written: ") + replaceable.message()};
     std::optional<QSaveFile> file;
     bool failed = false;
     const auto start = [&] {
@@ -43,10 +45,7 @@ Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
     };
     start();
     const WrittenIn writtenIn = encodeTextFile(
-        pieces, style,
-        [&](QByteArrayView bytes) {
-            failed = failed || file->write(bytes.data(), bytes.size()) != bytes.size();
-        },
+        pieces, style, [&](QByteArrayView bytes) { failed = failed || !writeWhole(*file, bytes); },
         start);
     if (failed || !file->commit())
         return Failure{

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace velunio::test {
 
 FullDisk::~FullDisk() {
@@ -11,7 +13,7 @@ FullDisk::~FullDisk() {
         QProcess::execute(QStringLiteral("umount"), {dir_.path()});
 }
 
-bool FullDisk::make(const QByteArray& keep, bool readOnly) {
+bool FullDisk::make(const QByteArray& keep, bool readOnly, qint64 roomLeft) {
     QProcess mount;
     mount.start(QStringLiteral("mount"),
                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
@@ -45,7 +47,7 @@ bool FullDisk::make(const QByteArray& keep, bool readOnly) {
     const QByteArray block(4096, '#');
     while (filler.write(block) == block.size()) {
     }
-    return true;
+    return roomLeft == 0 || filler.resize(std::max<qint64>(0, filler.size() - roomLeft));
 }
 
 } // namespace velunio::test

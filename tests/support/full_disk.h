@@ -16,9 +16,9 @@ class FullDisk {
     FullDisk& operator=(const FullDisk&) = delete;
 
     // Mounts a 64 KiB tmpfs, puts `keep` in it as "earlier.txt", and fills
-    // what room is left, or with `readOnly` mounts it again read-only. False,
-    // with the reason in why(), when it cannot.
-    [[nodiscard]] bool make(const QByteArray& keep, bool readOnly = false);
+    // what room is left but `roomLeft` bytes, or with `readOnly` mounts it
+    // again read-only. False, with the reason in why(), when it cannot.
+    [[nodiscard]] bool make(const QByteArray& keep, bool readOnly = false, qint64 roomLeft = 0);
     [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
     [[nodiscard]] const QString& why() const { return why_; }
 
