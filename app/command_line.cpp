@@ -23,14 +23,15 @@ constexpr std::string_view kDescription = //
     "Corsican (Cismuntincu, Sartinesu or Taravesu) through the Velunio translation\n"
     "service. With --translate, translates each FILE (standard input when there is\n"
     "none, or for -) without a window and writes the translations, in UTF-8, to\n"
-    "standard output in order.\n";
+    "standard output in order. Plain text is sent whole; gettext catalogues (.po,\n"
+    ".pot) entry by entry and subtitles (.srt) cue by cue, their structure kept.\n";
 
 constexpr std::string_view kExitStatuses = //
     "Exit status with --translate: 0 when every input was translated; 1 when the\n"
-    "service answered some input with a status other than 200; 2 for a wrong\n"
-    "command line; 3 when some input could not be read or written, or its request\n"
-    "got no reply; 130 when interrupted (Ctrl+C). With several kinds of failure,\n"
-    "the highest status wins.\n";
+    "service answered some text with a status other than 200; 2 for a wrong\n"
+    "command line; 3 when some input could not be read or written, or a request\n"
+    "got no reply, or a large run was not confirmed; 130 when interrupted (Ctrl+C).\n"
+    "With several kinds of failure, the highest status wins.\n";
 
 constexpr std::string_view kSettings = //
     "The service settings come from the VELUNIO_* environment variables and the\n"

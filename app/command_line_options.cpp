@@ -43,10 +43,14 @@ using SetOption = Status (*)(const QByteArray& value, TranslateOptions& options)
 
 Status setTarget(const QByteArray& value, TranslateOptions& options) {
     const QString target = QFile::decodeName(value);
+    if (target.compare(u"all", Qt::CaseInsensitive) == 0) {
+        options.allTargets = true;
+        return Done{};
+    }
     options.targetIndex = targetNamed(target);
     if (!options.targetIndex)
         return Failure{QStringLiteral("unknown target '%1': cismuntincu, sartinesu or taravesu "
-                                      "(or CIS, SAR, TAR)")
+                                      "(or CIS, SAR, TAR), or all")
                            .arg(target)};
     return Done{};
 }
@@ -72,6 +76,52 @@ Status setFailFast(const QByteArray&, TranslateOptions& options) {
     return Done{};
 }
 
+Status setFormat(const QByteArray& value, TranslateOptions& options) {
+    if (value.compare("po", Qt::CaseInsensitive) == 0)
+        options.format = DocumentFormat::Po;
+    else if (value.compare("srt", Qt::CaseInsensitive) == 0)
+        options.format = DocumentFormat::Subtitles;
+    else if (value.compare("text", Qt::CaseInsensitive) == 0)
+        options.format = DocumentFormat::Text;
+    else
+        return Failure{
+            QStringLiteral("unknown format '%1': po, srt or text").arg(QFile::decodeName(value))};
+    return Done{};
+}
+
+Status setPoSource(const QByteArray& value, TranslateOptions& options) {
+    if (value.compare("msgid", Qt::CaseInsensitive) == 0)
+        options.poSource = PoSource::Msgid;
+    else if (value.compare("msgstr", Qt::CaseInsensitive) == 0)
+        options.poSource = PoSource::Msgstr;
+    else
+        return Failure{
+            QStringLiteral("unknown place '%1' for a catalogue's French: msgid or msgstr")
+                .arg(QFile::decodeName(value))};
+    return Done{};
+}
+
+Status setNoFuzzy(const QByteArray&, TranslateOptions& options) {
+    options.markFuzzy = false;
+    return Done{};
+}
+
+Status setJobs(const QByteArray& value, TranslateOptions& options) {
+    bool number = false;
+    const int jobs = value.toInt(&number);
+    if (!number || jobs < 1 || jobs > kMaxJobs)
+        return Failure{QStringLiteral("--jobs takes a number from 1 to %1, not '%2'")
+                           .arg(kMaxJobs)
+                           .arg(QFile::decodeName(value))};
+    options.jobs = jobs;
+    return Done{};
+}
+
+Status setYes(const QByteArray&, TranslateOptions& options) {
+    options.yes = true;
+    return Done{};
+}
+
 struct OptionRow {
     std::string_view name;
     std::string_view valueName; // empty: the option takes no value
@@ -89,16 +139,32 @@ constexpr OptionRow kOptions[] = {
     {"--version", "", "show the version and exit", Action::Version},
     {"--translate", "", "translate the FILEs without a window", Action::Translate},
     {"--target", "VARIETY",
-     "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
-     "by default the saved preferences' target, else cismuntincu",
+     "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
+     "or all three; by default the saved preferences' target,\n"
+     "else cismuntincu",
      Action::Translate, setTarget},
     {"--route", "ROUTE", "marketplace (the default, with the stored key) or direct",
      Action::Translate, setRoute},
     {"--output-dir", "DIR",
      "write each translation into DIR under its input's file\n"
-     "name (stdin.txt for standard input), not to standard output",
+     "name (stdin.txt for standard input), not to standard\n"
+     "output; with --target all, one folder per variety in DIR",
      Action::Translate, setOutputDir},
     {"--fail-fast", "", "stop at the first input that fails", Action::Translate, setFailFast},
+    {"--format", "FORMAT",
+     "po, srt or text; by default by each FILE's extension:\n"
+     ".po and .pot, .srt, and plain text for any other",
+     Action::Translate, setFormat},
+    {"--po-source", "FROM",
+     "where a .po file's French is taken from: msgstr (its\n"
+     "translations, the default for a French translation)\n"
+     "or msgid",
+     Action::Translate, setPoSource},
+    {"--no-fuzzy", "", "leave the translations in a .po file unmarked, not fuzzy",
+     Action::Translate, setNoFuzzy},
+    {"--jobs", "N", "send at most N requests at once, 1 to 16 (4 by default)", Action::Translate,
+     setJobs},
+    {"--yes", "", "ask nothing before a run of more than 50 requests", Action::Translate, setYes},
 };
 
 [[nodiscard]] const OptionRow* optionNamed(std::string_view name) {
@@ -187,7 +253,8 @@ struct GivenArguments {
         return Done{};
     QSet<QByteArray> names;
     for (const QByteArray& input : options.inputs) {
-        const QByteArray name = outputFileName(input);
+        const QByteArray name =
+            outputFileName(input, formatOf(input, options.format), options.poSource);
         if (names.contains(name))
             return Failure{QStringLiteral("two inputs would be written to the same file "
                                           "\"%1\" in the output folder")

@@ -3,7 +3,9 @@
 // its help or version, or translate files without a window.
 #pragma once
 
+#include "app/document_format.h"
 #include "base/result.h"
+#include "documents/po_document.h"
 #include "service/translation_request.h"
 
 #include <QByteArray>
@@ -17,6 +19,9 @@ namespace velunio {
 
 enum class Action { Window, Help, Version, Translate };
 
+inline constexpr int kDefaultJobs = 4;
+inline constexpr int kMaxJobs = 16;
+
 // File names stay the bytes they were given as: a name that is not valid in
 // the platform's charset must still open.
 struct TranslateOptions {
@@ -25,6 +30,12 @@ struct TranslateOptions {
     Route route = Route::Marketplace;
     std::optional<QByteArray> outputDir = std::nullopt; // none: standard output
     bool failFast = false;
+    bool allTargets = false; // --target all: each input into every variety
+    std::optional<DocumentFormat> format = std::nullopt; // none: by each input's extension
+    PoSource poSource = PoSource::Detect;
+    bool markFuzzy = true;
+    int jobs = kDefaultJobs; // requests in flight at most
+    bool yes = false;        // no question before a large run
     bool operator==(const TranslateOptions&) const = default;
 };
 
@@ -36,13 +47,13 @@ struct CommandLine {
 
 // Reads the arguments after the program's name, as the bytes the system gave.
 // None opens the window; "--help" or "--version" must stand alone.
-// "--translate" takes files (standard input when none is given), "--target",
-// "--route", "--output-dir" (each with its value as the next argument or
-// after '='), "--fail-fast" and "--" before files whose names begin with '-'.
-// A target is a variety's name or code in any letter case. Fails, with a
-// message for the user, on an unknown argument, a missing or wrong value, an
-// option given twice, a translate option without "--translate", or two inputs
-// that --output-dir would write to the same file.
+// "--translate" takes files (standard input when none is given), the
+// options of kOptions in command_line_options.cpp (each value as the next
+// argument or after '=') and "--" before files whose names begin with '-'.
+// A target is a variety's name or code in any letter case, or "all". Fails,
+// with a message for the user, on an unknown argument, a missing or wrong
+// value, an option given twice, a translate option without "--translate", or
+// two inputs that --output-dir would write to the same file.
 [[nodiscard]] Result<CommandLine> parseCommandLine(std::span<const char* const> arguments);
 
 // The usage lines of --help, one for the options that stand alone and one,

@@ -2,12 +2,15 @@
 #include "app/command_line_translate.h"
 
 #include "app/diagnostics.h"
+#include "app/document_inputs.h"
 #include "app/exit_status.h"
 #include "app/input_names.h"
 #include "app/input_wait.h"
 #include "app/platform.h"
+#include "app/progress_line.h"
 #include "app/settings_in_force.h"
-#include "app/translation_wait.h"
+#include "app/translation_queue.h"
+#include "lang/codes.h"
 #include "prefs/credential_store.h"
 #include "text/text_file_io.h"
 
@@ -15,40 +18,47 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace velunio {
 namespace {
 
-// Ctrl+C while the program runs: from the signal to the pending request's
+// How many requests a run may send without asking first.
+constexpr int kRequestsWithoutAsking = 50;
+
+// Ctrl+C while the program runs: from the signal to the pending requests'
 // cancel.
 class Interruption : public platform::InterruptSignal {
   public:
     // waitWithoutInput(), but ended by Ctrl+C.
     [[nodiscard]] Wait wait() {
         return [this](QEventLoop& loop, const std::function<void()>& cancel) {
-            std::optional<QSocketNotifier> notifier;
-            if (fd() >= 0) {
-                notifier.emplace(fd(), QSocketNotifier::Read);
-                QObject::connect(&*notifier, &QSocketNotifier::activated, &*notifier,
-                                 [this, &notifier, &cancel] {
-                                     notifier->setEnabled(false);
-                                     if (happened())
-                                         cancel();
-                                 });
-            }
+            const std::unique_ptr<QSocketNotifier> notifier = whenItComes(cancel);
             waitWithoutInput(loop);
         };
     }
-};
 
-void report(const QByteArray& input, const QString& message) {
-    printDiagnostic(shownInput(input) + QStringLiteral(": ") + message);
-}
+    // Calls `then` when Ctrl+C comes, for as long as the notifier lives.
+    [[nodiscard]] std::unique_ptr<QSocketNotifier> whenItComes(const std::function<void()>& then) {
+        if (fd() < 0)
+            return nullptr;
+        auto notifier = std::make_unique<QSocketNotifier>(fd(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                         [this, watcher = notifier.get(), then] {
+                             watcher->setEnabled(false);
+                             if (happened())
+                                 then();
+                         });
+        return notifier;
+    }
+};
 
 // The target and the key, as the window's start-up reads them.
 struct TargetAndKey {
@@ -58,8 +68,8 @@ struct TargetAndKey {
 
 [[nodiscard]] TargetAndKey readTargetAndKey(const TranslateOptions& options, const Wait& wait) {
     const bool needsKey = options.route == Route::Marketplace;
-    if (options.targetIndex && !needsKey)
-        return {*options.targetIndex, {}};
+    if ((options.targetIndex || options.allTargets) && !needsKey)
+        return {options.targetIndex.value_or(0), {}};
     const KeyLookup lookup = needsKey ? KeyLookup([&wait] { return lookupMarketplaceKey(wait); })
                                       : KeyLookup([]() -> Result<std::optional<QString>> {
                                             return std::optional<QString>();
@@ -71,121 +81,327 @@ struct TargetAndKey {
     return {options.targetIndex.value_or(choice->selection.targetIndex), choice->selection.key};
 }
 
-// Standard input whole, at most `maxBytes`. Fails too when Ctrl+C came first.
-[[nodiscard]] Result<QByteArray> readWholeStandardInput(qint64 maxBytes,
-                                                        Interruption& interruption) {
-    QByteArray bytes;
-    std::array<char, 65536> chunk;
-    for (;;) {
-        const Result<qsizetype> got = platform::readStandardInput(chunk, interruption);
-        if (!got)
-            return got.failure();
-        if (*got == 0)
-            return bytes;
-        if (bytes.size() + *got > maxBytes)
-            return Failure{QStringLiteral("standard input holds more than %1 bytes, the most taken")
-                               .arg(maxBytes)};
-        bytes.append(chunk.data(), *got);
-    }
+[[nodiscard]] bool writeToStandardOutput(QByteArrayView bytes) {
+    return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
 }
 
-[[nodiscard]] PieceSource piecesOf(const std::function<TextPieces()>& make) {
-    return [make](const std::function<void(QStringView)>& take) {
-        TextPieces pieces = make();
-        QString piece;
-        while (pieces.next(piece))
-            take(piece);
-    };
+[[nodiscard]] QString varietyName(int targetIndex) {
+    const std::string_view name = lsTargetLanguage[size_t(targetIndex)].name;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-[[nodiscard]] bool writeToStandardOutput(const PieceSource& text) {
-    bool written = true;
-    text([&written](QStringView piece) {
-        const QByteArray bytes = piece.toUtf8();
-        written = written && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
-                                 size_t(bytes.size());
-    });
-    return std::fflush(stdout) == 0 && written;
+// A text as a message names it: quoted, and cut short when long.
+[[nodiscard]] QString quotedText(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    QString shown = text.simplified();
+    if (shown.size() > kShown)
+        shown = shown.left(kShown - 1) + QChar(0x2026);
+    return QStringLiteral("\"%1\"").arg(shown);
 }
 
-class TranslationRun {
+// One input translated into one variety.
+struct Task {
+    QByteArray input;
+    int targetIndex = 0;
+    Document document;
+    std::optional<QString> outputPath; // none: standard output
+    int waitingFor = 0;                // texts still on their way
+    int status = kAllTranslated;
+};
+
+class DocumentRun {
   public:
-    TranslationRun(const TranslateOptions& options, Interruption& interruption)
+    DocumentRun(const TranslateOptions& options, Interruption& interruption)
         : options_(options), interruption_(interruption), settings_(settingsInForce()),
           defaults_(readTargetAndKey(options, interruption.wait())) {}
 
-    // The exit status for one input.
-    [[nodiscard]] int translate(const QByteArray& input) {
-        const Result<LoadedTextFile> loaded = load(input);
+    // The exit status of the whole run.
+    [[nodiscard]] int run() {
+        loadInputs();
         if (interruption_.happened())
             return kInterrupted;
-        if (!loaded) {
-            printDiagnostic(loaded.failure());
-            return kNoTranslation;
-        }
-        const LoadedTextFile& file = *loaded;
-        const Result<TranslationReply> reply =
-            translateAndWait({.route = options_.route,
-                              .targetIndex = defaults_.targetIndex,
-                              .sourceText = piecesOf([&file] { return file.pieces(); }),
-                              .marketplaceKey = defaults_.key},
-                             settings_, interruption_.wait());
-        if (interruption_.happened())
-            return kInterrupted;
-        if (!reply) {
-            report(input, reply.message());
-            return kNoTranslation;
-        }
-        if (!reply->translated()) {
-            report(input, errorLine(reply->status));
-            return kServiceRefused;
-        }
-        const PieceSource text = piecesOf([&reply] { return reply->text(); });
-        return write(input, text);
+        const std::vector<SentText> requests = plannedRequests();
+        if (!confirmed(requests))
+            return interruption_.happened() ? kInterrupted : std::max(status_, kNoTranslation);
+        translate(requests);
+        return interruption_.happened() ? kInterrupted : status_;
     }
 
   private:
-    [[nodiscard]] Result<LoadedTextFile> load(const QByteArray& input) {
-        if (input != kStandardInput)
-            return readTextFile(QFile::decodeName(input), charset_, settings_.maxTextFileBytes);
-        Result<QByteArray> bytes =
-            readWholeStandardInput(settings_.maxTextFileBytes, interruption_);
-        if (!bytes)
-            return bytes.failure();
-        return textFromBytes(std::move(*bytes), charset_, shownInput(input));
+    [[nodiscard]] std::vector<int> targets() const {
+        if (options_.allTargets)
+            return {0, 1, 2};
+        return {defaults_.targetIndex};
     }
 
-    [[nodiscard]] int write(const QByteArray& input, const PieceSource& text) {
-        if (!options_.outputDir) {
-            if (writeToStandardOutput(text))
-                return kAllTranslated;
-            report(input, QStringLiteral("cannot write the translation to standard output"));
-            return kNoTranslation;
+    [[nodiscard]] QString taskName(const Task& task) const {
+        const QString input = shownInput(task.input);
+        return options_.allTargets
+                   ? input + QStringLiteral(" (%1)").arg(varietyName(task.targetIndex))
+                   : input;
+    }
+
+    // Says on standard error, below the progress line, what failed.
+    void report(const QString& message) {
+        if (progress_)
+            progress_->aside([&message] { printDiagnostic(message); });
+        else
+            printDiagnostic(message);
+    }
+
+    void fail(Task& task, const QString& message, int status) {
+        report(taskName(task) + QStringLiteral(": ") + message);
+        task.status = std::max(task.status, status);
+        status_ = std::max(status_, status);
+    }
+
+    // Where the translation of `input` into `targetIndex` goes: none for
+    // standard output.
+    [[nodiscard]] std::optional<QString> outputPath(const QByteArray& input, DocumentFormat format,
+                                                    int targetIndex) const {
+        if (!options_.outputDir)
+            return std::nullopt;
+        QDir folder(QFile::decodeName(*options_.outputDir));
+        if (options_.allTargets)
+            folder.setPath(folder.filePath(varietyName(targetIndex)));
+        return folder.filePath(QFile::decodeName(outputFileName(input, format, options_.poSource)));
+    }
+
+    // Every input read, in order, into a task for each variety. A failure
+    // is said at once; with --fail-fast, no input after it is read.
+    void loadInputs() {
+        for (const QByteArray& input : options_.inputs) {
+            if (interruption_.happened())
+                return;
+            if (!loadInput(input) && options_.failFast)
+                return;
         }
-        const QString path = QDir(QFile::decodeName(*options_.outputDir))
-                                 .filePath(QFile::decodeName(outputFileName(input)));
-        if (input != kStandardInput && QFileInfo::exists(path) &&
-            QFileInfo(path).canonicalFilePath() ==
-                QFileInfo(QFile::decodeName(input)).canonicalFilePath()) {
-            report(input, QStringLiteral("the translation would be written over its input"));
-            return kNoTranslation;
+    }
+
+    [[nodiscard]] bool loadInput(const QByteArray& input) {
+        const DocumentFormat format = formatOf(input, options_.format);
+        const Result<LoadedInput> loaded =
+            LoadedInput::load(input, format, settings_.maxTextFileBytes, interruption_);
+        if (!loaded) {
+            if (!interruption_.happened())
+                printDiagnostic(loaded.failure());
+            status_ = std::max(status_, kNoTranslation);
+            return false;
         }
-        const Result<WrittenIn> written =
-            writeTextFile(path, text, TextFileStyle{.charset = "UTF-8"});
-        if (!written) {
-            report(input, written.message());
-            return kNoTranslation;
+        for (const int target : targets()) {
+            const std::optional<QString> path = outputPath(input, format, target);
+            if (path && input != kStandardInput && QFileInfo::exists(*path) &&
+                QFileInfo(*path).canonicalFilePath() ==
+                    QFileInfo(QFile::decodeName(input)).canonicalFilePath()) {
+                printDiagnostic(
+                    shownInput(input) +
+                    QStringLiteral(": the translation would be written over its input"));
+                status_ = std::max(status_, kNoTranslation);
+                return false;
+            }
+            Result<Document> document = loaded->document(
+                {.source = options_.poSource, .markFuzzy = options_.markFuzzy}, path);
+            if (!document) {
+                printDiagnostic(document.failure());
+                status_ = std::max(status_, kNoTranslation);
+                return false;
+            }
+            tasks_.push_back({.input = input,
+                              .targetIndex = target,
+                              .document = std::move(*document),
+                              .outputPath = path});
         }
-        return kAllTranslated;
+        return true;
+    }
+
+    // Each distinct text of each variety once, in the order the tasks need
+    // them; every task learns how many it waits for.
+    [[nodiscard]] std::vector<SentText> plannedRequests() {
+        std::vector<SentText> requests;
+        for (int index = 0; index < int(tasks_.size()); ++index) {
+            Task& task = tasks_[size_t(index)];
+            QHash<QString, QList<int>>& waiting = waiting_[size_t(task.targetIndex)];
+            for (const QString& text : textsOf(task.document)) {
+                auto found = waiting.find(text);
+                if (found == waiting.end()) {
+                    found = waiting.insert(text, {});
+                    requests.push_back({text, task.targetIndex});
+                }
+                if (!found->contains(index)) {
+                    found->append(index);
+                    ++task.waitingFor;
+                }
+            }
+        }
+        return requests;
+    }
+
+    // Whether to send `requests`: a run of many asks first on the terminal,
+    // unless --yes.
+    [[nodiscard]] bool confirmed(const std::vector<SentText>& requests) {
+        if (int(requests.size()) <= kRequestsWithoutAsking || options_.yes ||
+            !platform::standardErrorIsATerminal())
+            return true;
+        qsizetype characters = 0;
+        for (const SentText& request : requests)
+            characters += request.text.size();
+        const Result<QString> answer = platform::askOnTerminal(
+            QStringLiteral("%1 requests, %2 characters in all, are to be sent to the service. "
+                           "Go on? [y/N] ")
+                .arg(requests.size())
+                .arg(characters),
+            interruption_);
+        if (!answer) {
+            if (!interruption_.happened())
+                printDiagnostic(answer.message() + QStringLiteral(": nothing was sent; give --yes "
+                                                                  "to send without a question"));
+            return false;
+        }
+        const QString said = answer->trimmed().toLower();
+        if (said.startsWith(u'y') || said.startsWith(u'o'))
+            return true;
+        printDiagnostic(QStringLiteral("nothing was sent"));
+        return false;
+    }
+
+    // Sends `requests` and writes each output once its texts are back.
+    void translate(const std::vector<SentText>& requests) {
+        ProgressDisplay progress(int(requests.size()),
+                                 requests.size() > 1 && platform::standardErrorIsATerminal());
+        progress_ = &progress;
+        QEventLoop loop;
+        TranslationQueue queue(
+            settings_, options_.route, defaults_.key, options_.jobs,
+            [this, &progress](const SentText& text, const TextOutcome& outcome) {
+                progress.advance();
+                textDone(text, outcome);
+            },
+            [&loop] { loop.quit(); });
+        queue_ = &queue;
+        loop_ = &loop;
+        const std::unique_ptr<QSocketNotifier> interrupt =
+            interruption_.whenItComes([this] { stop(); });
+        writeReadyOutputs();
+        for (const SentText& request : requests)
+            queue.add(request);
+        if (!stopped_)
+            loop.exec();
+        queue_ = nullptr;
+        loop_ = nullptr;
+        progress_ = nullptr;
+    }
+
+    void textDone(const SentText& text, const TextOutcome& outcome) {
+        if (outcome.translation)
+            translations_[size_t(text.targetIndex)].insert(text.text, *outcome.translation);
+        for (const int index : waiting_[size_t(text.targetIndex)].take(text.text)) {
+            Task& task = tasks_[size_t(index)];
+            --task.waitingFor;
+            if (!outcome.translation)
+                fail(task,
+                     std::holds_alternative<std::shared_ptr<const QString>>(task.document)
+                         ? outcome.translation.message()
+                         : quotedText(text.text) + QStringLiteral(": ") +
+                               outcome.translation.message(),
+                     outcome.exitStatus);
+        }
+        writeReadyOutputs();
+    }
+
+    // Writes the tasks whose texts are all back, in order, so that standard
+    // output takes them in the order of the inputs. With --fail-fast, the
+    // first that fails ends the run.
+    void writeReadyOutputs() {
+        while (!stopped_ && written_ < tasks_.size() && tasks_[written_].waitingFor == 0) {
+            Task& task = tasks_[written_++];
+            write(task);
+            if (task.status != kAllTranslated && options_.failFast)
+                stop();
+        }
+        if (written_ == tasks_.size())
+            stop();
+    }
+
+    void stop() {
+        stopped_ = true;
+        if (queue_)
+            queue_->stop();
+        if (loop_)
+            loop_->quit();
+    }
+
+    // The task's output whole, or none when it is not to be written. A
+    // subtitle file's byte-order mark is the U+FEFF it starts with.
+    [[nodiscard]] std::optional<QString> outputOf(Task& task) {
+        const Translations& translations = translations_[size_t(task.targetIndex)];
+        if (auto* po = std::get_if<PoDocument>(&task.document)) {
+            std::vector<Failure> problems;
+            const Result<QByteArray> bytes = po->write(translations, problems);
+            for (const Failure& problem : problems)
+                report(taskName(task) + QStringLiteral(": ") + problem.message);
+            if (!bytes) {
+                fail(task, bytes.message(), kNoTranslation);
+                return std::nullopt;
+            }
+            return QString::fromUtf8(*bytes); // gettext writes no byte-order mark
+        }
+        if (task.status != kAllTranslated) // French left in a Corsican text is no translation
+            return std::nullopt;
+        if (const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&task.document))
+            return (*subtitles)->write(translations);
+        return translations.value(*std::get<std::shared_ptr<const QString>>(task.document));
+    }
+
+    void write(Task& task) {
+        const std::optional<QString> text = outputOf(task);
+        if (!text)
+            return;
+        if (task.outputPath)
+            return writeFile(task, *text);
+        QByteArray bytes = text->toUtf8();
+        if (options_.allTargets)
+            bytes.prepend(
+                (atLineStart_ ? QByteArray() : QByteArray("\n")) +
+                QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
+        if (!writeToStandardOutput(bytes))
+            return fail(task, QStringLiteral("cannot write the translation to standard output"),
+                        kNoTranslation);
+        atLineStart_ = text->isEmpty() ? atLineStart_ : text->endsWith(u'\n');
+    }
+
+    // Written beside, then put in place: the output appears whole or not at
+    // all.
+    void writeFile(Task& task, const QString& text) {
+        const QString& path = *task.outputPath;
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return fail(task,
+                        QStringLiteral("cannot make the folder \"%1\"")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
+                        kNoTranslation);
+        const Result<WrittenIn> written = writeTextFile(
+            path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
+        if (!written)
+            fail(task, written.message(), kNoTranslation);
     }
 
     const TranslateOptions& options_;
     Interruption& interruption_;
     const ServiceSettings settings_;
-    // The charset a text file is read in first: the platform's, the same
-    // for the whole run.
-    const QByteArray charset_ = platformTextFileStyle().charset;
     const TargetAndKey defaults_;
+    std::vector<Task> tasks_;
+    // By variety: the translations back, and the tasks that wait for each
+    // text on its way.
+    std::array<Translations, kTargetCount> translations_;
+    std::array<QHash<QString, QList<int>>, kTargetCount> waiting_;
+    size_t written_ = 0; // the tasks before it are written, or failed
+    int status_ = kAllTranslated;
+    bool stopped_ = false;
+    bool atLineStart_ = true; // where standard output stands
+    // While the texts are on their way.
+    TranslationQueue* queue_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    ProgressDisplay* progress_ = nullptr;
 };
 
 } // namespace
@@ -198,25 +414,8 @@ int translateFromCommandLine(const TranslateOptions& options) {
         return kNoTranslation;
     }
     Interruption interruption;
-    TranslationRun run(options, interruption);
-    const int count = int(options.inputs.size());
-    const bool showProgress = count > 1 && platform::standardErrorIsATerminal();
-    int status = kAllTranslated;
-    for (int position = 1; position <= count; ++position) {
-        if (interruption.happened())
-            return kInterrupted;
-        const QByteArray& input = options.inputs[position - 1];
-        if (showProgress)
-            std::fprintf(stderr, "%s\n",
-                         progressLine(position, count, input).toLocal8Bit().constData());
-        const int outcome = run.translate(input);
-        if (outcome == kInterrupted || interruption.happened())
-            return kInterrupted;
-        status = std::max(status, outcome);
-        if (outcome != kAllTranslated && options.failFast)
-            break;
-    }
-    return status;
+    DocumentRun run(options, interruption);
+    return run.run();
 }
 
 } // namespace velunio

@@ -5,21 +5,36 @@
 #include <QFile>
 
 namespace velunio {
+namespace {
 
-QByteArray outputFileName(const QByteArray& input) {
-    if (input == kStandardInput)
-        return QByteArrayLiteral("stdin.txt");
-    return input.mid(input.lastIndexOf('/') + 1);
+[[nodiscard]] QByteArray standardInputName(DocumentFormat format) {
+    switch (format) {
+    case DocumentFormat::Po:
+        return QByteArrayLiteral("stdin.po");
+    case DocumentFormat::Subtitles:
+        return QByteArrayLiteral("stdin.srt");
+    case DocumentFormat::Text:
+        break;
+    }
+    return QByteArrayLiteral("stdin.txt");
+}
+
+} // namespace
+
+QByteArray outputFileName(const QByteArray& input, DocumentFormat format, PoSource source) {
+    const QByteArray name =
+        input == kStandardInput ? standardInputName(format) : input.mid(input.lastIndexOf('/') + 1);
+    if (format != DocumentFormat::Po)
+        return name;
+    // Whatever is not refused is read as a French translation.
+    return QFile::encodeName(PoDocument::outputName(
+        QFile::decodeName(name), source == PoSource::Detect ? PoSource::Msgstr : source));
 }
 
 QString shownInput(const QByteArray& input) {
     if (input == kStandardInput)
         return QStringLiteral("standard input");
     return QDir::toNativeSeparators(QFile::decodeName(input));
-}
-
-QString progressLine(int position, int count, const QByteArray& input) {
-    return QStringLiteral("%1/%2 %3").arg(position).arg(count).arg(shownInput(input));
 }
 
 } // namespace velunio

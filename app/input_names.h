@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How a translation run names its inputs: in messages, on its progress line,
-// and in the output folder.
+// How a translation run names its inputs: in messages and in the output
+// folder.
 #pragma once
+
+#include "app/document_format.h"
+#include "documents/po_document.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,14 +14,16 @@ namespace velunio {
 // The input that stands for standard input.
 inline constexpr char kStandardInput[] = "-";
 
-// The name under which --output-dir writes the translation of `input`: the
-// input's file name, or "stdin.txt" for standard input.
-[[nodiscard]] QByteArray outputFileName(const QByteArray& input);
+// The name under which --output-dir writes the translation of `input` read
+// in `format`: the input's file name, "stdin" for standard input with the
+// format's extension (stdin.txt), and a catalogue's as
+// PoDocument::outputName() gives it for French found in `source` (fr.po
+// becomes co.po).
+[[nodiscard]] QByteArray outputFileName(const QByteArray& input,
+                                        DocumentFormat format = DocumentFormat::Text,
+                                        PoSource source = PoSource::Msgstr);
 
 // How an input is named in messages: as given, or "standard input".
 [[nodiscard]] QString shownInput(const QByteArray& input);
-
-// The line that says which input is being translated: "3/10 lecon-03.txt".
-[[nodiscard]] QString progressLine(int position, int count, const QByteArray& input);
 
 } // namespace velunio

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a translation run needs of the system beyond Qt: Ctrl+C caught while
-// a request is pending, standard input read in a way Ctrl+C can end, and
-// whether standard error is a terminal. platform_posix.cpp holds them for
-// Linux and the other POSIX systems; another system fills in a file of its
-// own.
+// a request is pending, standard input read in a way Ctrl+C can end,
+// whether standard error is a terminal, and a question asked on it.
+// platform_posix.cpp holds them for Linux and the other POSIX systems;
+// another system fills in a file of its own.
 #pragma once
 
 #include "base/result.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
@@ -42,5 +43,11 @@ class InterruptSignal {
                                                   InterruptSignal& interruption);
 
 [[nodiscard]] bool standardErrorIsATerminal();
+
+// Asks `question` on the terminal the program runs in (/dev/tty), whatever
+// standard input and standard error are, and gives the line answered,
+// without its line end. Fails when there is no terminal to ask on, and when
+// Ctrl+C came first (which `interruption` then tells).
+[[nodiscard]] Result<QString> askOnTerminal(const QString& question, InterruptSignal& interruption);
 
 } // namespace velunio::platform

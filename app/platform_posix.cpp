@@ -32,6 +32,32 @@ extern "C" void onInterrupt(int) {
     return Failure{QStringLiteral("cannot read standard input: %1").arg(systemErrorText(errno))};
 }
 
+[[nodiscard]] Failure askFailed() {
+    return Failure{QStringLiteral("cannot ask on the terminal: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+}
+
+// Waits until `fd` has bytes, or has ended, or Ctrl+C comes; false, with
+// errno set, when the wait fails.
+[[nodiscard]] bool waitForInput(int fd, InterruptSignal& interruption) {
+    for (;;) {
+        pollfd ends[2] = {{fd, POLLIN, 0}, {interruption.fd(), POLLIN, 0}};
+        if (::poll(ends, interruption.fd() >= 0 ? 2 : 1, -1) >= 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
 InterruptSignal::InterruptSignal() {
@@ -67,12 +93,8 @@ bool InterruptSignal::happened() {
 
 Result<qsizetype> readStandardInput(std::span<char> buffer, InterruptSignal& interruption) {
     for (;;) {
-        pollfd ends[2] = {{STDIN_FILENO, POLLIN, 0}, {interruption.fd(), POLLIN, 0}};
-        if (::poll(ends, interruption.fd() >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        if (!waitForInput(STDIN_FILENO, interruption))
             return readFailed();
-        }
         if (interruption.happened())
             return Failure{QStringLiteral("interrupted")};
         const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -85,6 +107,30 @@ Result<qsizetype> readStandardInput(std::span<char> buffer, InterruptSignal& int
 
 bool standardErrorIsATerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+Result<QString> askOnTerminal(const QString& question, InterruptSignal& interruption) {
+    const Descriptor terminal{::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY)};
+    if (terminal.fd < 0)
+        return askFailed();
+    const QByteArray asked = question.toLocal8Bit();
+    if (::write(terminal.fd, asked.constData(), size_t(asked.size())) != asked.size())
+        return askFailed();
+    QByteArray line;
+    for (;;) {
+        if (!waitForInput(terminal.fd, interruption))
+            return askFailed();
+        if (interruption.happened())
+            return Failure{QStringLiteral("interrupted")};
+        char byte = 0;
+        const ssize_t got = ::read(terminal.fd, &byte, 1);
+        if (got < 0 && errno != EINTR && errno != EAGAIN)
+            return askFailed();
+        if (got == 0 || (got == 1 && byte == '\n'))
+            return QString::fromLocal8Bit(line);
+        if (got == 1)
+            line.append(byte);
+    }
 }
 
 } // namespace velunio::platform

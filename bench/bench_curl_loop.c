@@ -3,10 +3,12 @@
 // POSTs. Each request gets a new libcurl handle, hence its own connection and
 // its own TLS set-up, verified against the same CA as the program.
 //
-//   bench_curl_loop URL CA FORM REPLY COUNT
+//   bench_curl_loop URL CA FORMS REPLY COUNT
 //
-// Posts the bytes of FORM to URL COUNT times as the program does, checks each
-// reply against the bytes of REPLY and prints its figures as one line of JSON.
+// Posts the forms of FORMS, one a line (a form-encoded body holds no line
+// feed), to URL as the program does, one after the other, COUNT requests in
+// all, starting again from the first form after the last; checks each reply
+// against the bytes of REPLY and prints its figures as one line of JSON.
 #include <curl/curl.h>
 
 #include <stdio.h>
@@ -58,6 +60,18 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
+// The form at `*next` in `forms`, up to its line feed; `*next` moves to the
+// one after it, back to the first after the last.
+static struct Buffer nextForm(const struct Buffer* forms, const char** next) {
+    const char* const end = forms->data + forms->size;
+    if (*next >= end)
+        *next = forms->data;
+    const char* const lineEnd = memchr(*next, '\n', (size_t)(end - *next));
+    const struct Buffer form = {(char*)*next, (size_t)((lineEnd ? lineEnd : end) - *next)};
+    *next = lineEnd ? lineEnd + 1 : end;
+    return form;
+}
+
 static int byValue(const void* a, const void* b) {
     const double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
@@ -65,12 +79,12 @@ static int byValue(const void* a, const void* b) {
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        fprintf(stderr, "usage: bench_curl_loop URL CA FORM REPLY COUNT\n");
+        fprintf(stderr, "usage: bench_curl_loop URL CA FORMS REPLY COUNT\n");
         return 2;
     }
     const char* url = argv[1];
     const char* ca = argv[2];
-    const struct Buffer form = readFile(argv[3]);
+    const struct Buffer forms = readFile(argv[3]);
     const struct Buffer expected = readFile(argv[4]);
     const int count = atoi(argv[5]);
     const int warmUp = 5;
@@ -79,7 +93,9 @@ int main(int argc, char** argv) {
         fail("bad count");
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    const char* next = forms.data;
     for (int i = -warmUp; i < count; ++i) {
+        const struct Buffer form = nextForm(&forms, &next);
         struct Buffer reply = {NULL, 0};
         long status = 0;
         const double start = now();

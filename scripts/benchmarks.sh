@@ -5,8 +5,9 @@ set -euo pipefail
 "$(dirname "$0")/require-private-keyring.sh"
 build=$1
 shift
-# The sections to run (startup, language, requests, large, files, cli); all by default.
-sections=${*:-startup language requests large files cli}
+# The sections to run (startup, language, requests, large, files, cli,
+# documents); all by default.
+sections=${*:-startup language requests large files cli documents}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
 stage=$build/stage
@@ -86,14 +87,14 @@ openssl x509 -req -in "$work/certs/bench.csr" -CA "$ca" -CAkey "$work/certs/ca.k
 python3 "$source_dir/bench/make_texts.py" "$work" "$text_bytes"
 mkdir -p "$work/forms"
 
-start_server() { # tickets: starts a bench server and sets server_url to its address
-  local out=$work/server-$1.out
+start_server() { # tickets [delay_ms]: starts a bench server and sets server_url to its address
+  local name=$work/server-$1-${2:-0}
   "$bench/bench_server" "$work/certs/bench.pem" "$work/certs/bench.key" "$work/small.txt" \
-    "$work/corsican.txt" "$work/forms" "$1" >"$out" 2>"$work/server-$1.err" &
+    "$work/corsican.txt" "$work/forms" "$@" >"$name.out" 2>"$name.err" &
   server_pids+=($!)
-  for _ in $(seq 100); do grep -q '^PORT' "$out" && break; sleep 0.05; done
-  grep -q '^PORT' "$out" || { echo "the bench server did not start:" >&2; cat "$work/server-$1.err" >&2; exit 1; }
-  server_url=https://127.0.0.1:$(awk '/^PORT/ {print $2}' "$out")
+  for _ in $(seq 100); do grep -q '^PORT' "$name.out" && break; sleep 0.05; done
+  grep -q '^PORT' "$name.out" || { echo "the bench server did not start:" >&2; cat "$name.err" >&2; exit 1; }
+  server_url=https://127.0.0.1:$(awk '/^PORT/ {print $2}' "$name.out")
 }
 server_stats() { # base URL: the server's figures since the last call, as JSON
   curl -sS --cacert "$ca" "$1/stats"
@@ -254,8 +255,9 @@ fi
 if wants cli; then
 echo "== Command line: tk-translate --translate over 200 short files in one run, with no display"
 mkdir -p "$work/cli/in" "$work/cli/out"
+# Each file its own text: a run sends a text that comes twice only once.
 for i in $(seq -w 1 200); do
-  printf 'Le village s’étend au pied de la montagne.' >"$work/cli/in/lecon-$i.txt"
+  printf 'Le village s’étend au pied de la montagne (%s).' "$i" >"$work/cli/in/lecon-$i.txt"
 done
 for round in 1 2 3; do
   for target in stdout folder; do
@@ -318,5 +320,71 @@ window_ms = statistics.median(times["window (bench_startup)"]) * 1000
 for name, values in times.items():
     ms = statistics.median(values) * 1000
     print(f"  {name:52} {ms:6.1f} ms ({ms / window_ms:.2f} x the window)")
+PY
+fi
+
+if wants documents; then
+echo "== Documents: a .po of 2,000 entries, 1,500 distinct texts, against a server that answers each after 20 ms"
+start_server 2 20
+slow_url=$server_url
+mkdir -p "$work/po/out"
+export VELUNIO_API_CLIENT_KEY='#BENCH-318'
+PYTHONPATH=$source_dir/bench python3 "$source_dir/bench/make_catalogue.py" "$work/po" 2000 1500 "$VELUNIO_API_CLIENT_KEY"
+timed() { # jobs (0: the libcurl loop) command...: its wall and processor time and peak memory, as JSON
+  local jobs=$1; shift
+  /usr/bin/time -o "$work/po-time" -f '%e %U %S %M' "$@" 2>"$work/po-run.err" >/dev/null ||
+    { echo "the run failed:" >&2; cat "$work/po-run.err" >&2; exit 1; }
+  read -r wall user system peak <"$work/po-time"
+  echo "{\"jobs\": $jobs, \"wall_s\": $wall, \"cpu_s\": $(python3 -c "print($user + $system)"), \"peak_kib\": $peak}"
+}
+server_stats "$slow_url" >/dev/null
+# The client and the loop take turns within each round, as above.
+for round in 1 2 3; do
+  for jobs in 1 4 8; do
+    rm -f "$work/po/out/co.po"
+    timed "$jobs" env -u DISPLAY -u WAYLAND_DISPLAY VELUNIO_API_URL=$slow_url/small "$stage/tk-translate" \
+      --translate --route direct --target CIS --jobs "$jobs" --yes --output-dir "$work/po/out" "$work/po/fr.po" \
+      >>"$work/po.jsonl"
+    [[ $(grep -c '^msgstr "U paese' "$work/po/out/co.po") -eq 2000 ]] ||
+      { echo "the .po run did not translate 2,000 entries" >&2; exit 1; }
+    server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
+  done
+  timed 0 "$bench/bench_curl_loop" "$slow_url/small" "$ca" "$work/po/forms.txt" "$work/small.txt" 1500 \
+    >>"$work/po.jsonl"
+  server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
+done
+unset VELUNIO_API_CLIENT_KEY
+python3 - "$work" <<'PY'
+import json, statistics, sys
+work = sys.argv[1]
+rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
+runs, server = rows("po"), rows("po-server")
+verdict = lambda ok: "met" if ok else "MISSED"
+texts, delay = 1500, 0.020
+med = lambda jobs, key: statistics.median(r[key] for r in runs if r["jobs"] == jobs)
+loop_wall = med(0, "wall_s")
+loop_cpu = med(0, "cpu_s") / (texts + 5)  # with its 5 warm-up requests
+print(f"median of 3 rounds, each a new process; the libcurl loop, one request after the other: "
+      f"{loop_wall:.2f} s, {loop_cpu * 1000:.2f} ms of processor time per request, "
+      f"peak memory {med(0, 'peak_kib') / 1024:.1f} MiB")
+for jobs in (1, 4, 8):
+    wall, cpu = med(jobs, "wall_s"), med(jobs, "cpu_s") / texts
+    peaks = [s["peak_in_flight"] for s, r in zip(server, runs) if r["jobs"] == jobs]
+    goal = 1.25 * texts * delay / jobs
+    # Each request costs the loop more than the server's 20 ms (the TLS set-up
+    # of its own connection): N of them side by side at best take 1/N of it.
+    line = (f"  --jobs {jobs}: {wall:.2f} s (goal: at most {goal:.2f} s) {verdict(wall <= goal)}; "
+            f"{wall / (loop_wall / jobs):.2f} x the loop's time / {jobs}; "
+            f"{loop_wall / wall:.2f} x faster than the loop")
+    if jobs == 4:
+        line += f" (goal: at least 3.5) {verdict(loop_wall / wall >= 3.5)}"
+    print(line)
+    print(f"      {cpu * 1000:.2f} ms of processor time per text, the whole process = "
+          f"{cpu / loop_cpu:.2f} x the loop's per request (goal: at most 1.3) "
+          f"{verdict(cpu <= 1.3 * loop_cpu)}; peak memory {med(jobs, 'peak_kib') / 1024:.1f} MiB; "
+          f"at most {max(peaks)} requests in flight at the server")
+peak = [med(jobs, "peak_kib") / 1024 for jobs in (1, 4, 8)]
+print(f"peak memory from --jobs 1 to 8: {peak[2] - peak[0]:+.1f} MiB (goal: a few MiB at most) "
+      f"{verdict(peak[2] - peak[0] <= 4)}")
 PY
 fi

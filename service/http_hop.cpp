@@ -223,7 +223,8 @@ Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport)
         return failureAt(url_, curlProblem(easy_.get(), code, said_.data()));
     long status = 0;
     curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-    return HopReply{{int(status), headerValue(easy_.get(), "Content-Type"), std::move(body_.bytes)},
+    return HopReply{{int(status), headerValue(easy_.get(), "Content-Type"), std::move(body_.bytes),
+                     headerValue(easy_.get(), "Retry-After")},
                     headerValue(easy_.get(), "Location").trimmed()};
 }
 

@@ -39,6 +39,7 @@ struct HttpReply {
     int status = 0;
     QByteArray contentType; // as received; empty when absent
     QByteArray body;        // with its content coding undone
+    QByteArray retryAfter;  // the Retry-After header as received; empty when absent
 };
 
 // Whether `value` can go as a header value: it must not begin with white

@@ -51,14 +51,14 @@ PendingTranslation startTranslation(const TranslationJob& job, const ServiceSett
     }
     // The answer keeps the state until it has been given, whether or not the
     // caller keeps its handle.
-    pending.state_->post =
-        startPost(std::move(*request), transportFor(settings),
-                  [keep = pending.state_](Result<HttpReply> reply) {
-                      if (!reply)
-                          return keep->finish(reply.failure());
-                      keep->finish(TranslationReply{reply->status, std::move(reply->contentType),
-                                                    std::move(reply->body)});
-                  });
+    pending.state_->post = startPost(
+        std::move(*request), transportFor(settings),
+        [keep = pending.state_](Result<HttpReply> reply) {
+            if (!reply)
+                return keep->finish(reply.failure());
+            keep->finish(TranslationReply{reply->status, std::move(reply->contentType),
+                                          std::move(reply->body), std::move(reply->retryAfter)});
+        });
     return pending;
 }
 

@@ -31,6 +31,9 @@ struct TranslationReply {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    // When the service, busy, asks to be asked again (see retryPause());
+    // empty when it does not say.
+    QByteArray retryAfter;
 
     // Whether the service translated: any other status than 200 is its
     // refusal, shown as errorLine(status).

@@ -3,6 +3,7 @@
 // and translation options, or the message of a wrong command line.
 #include "app/command_line_options.h"
 #include "app/input_names.h"
+#include "app/progress_line.h"
 
 #include "tests/support/failure_of.h"
 
@@ -40,6 +41,12 @@ class TestCommandLineOptions : public QObject {
     void refused_data();
     void refused();
     void names();
+    void documentNames_data();
+    void documentNames();
+    void formats_data();
+    void formats();
+    void progress_data();
+    void progress();
     void help();
     void manualPageDocumentsEveryOption();
 };
@@ -86,6 +93,33 @@ void TestCommandLineOptions::accepted_data() {
     QTest::newRow("same names without --output-dir")
         << QByteArrayList{"--translate", "a/t.txt", "b/t.txt"}
         << translation({.inputs = {"a/t.txt", "b/t.txt"}});
+    QTest::newRow("all three targets")
+        << QByteArrayList{"--translate", "--target=ALL"}
+        << translation({.inputs = standardInput, .allTargets = true});
+    QTest::newRow("documents' options") << QByteArrayList{"--translate",
+                                                          "--format",
+                                                          "srt",
+                                                          "--po-source=msgid",
+                                                          "--no-fuzzy",
+                                                          "--jobs",
+                                                          "16",
+                                                          "--yes",
+                                                          "x"}
+                                        << translation({.inputs = {"x"},
+                                                        .format = DocumentFormat::Subtitles,
+                                                        .poSource = PoSource::Msgid,
+                                                        .markFuzzy = false,
+                                                        .jobs = 16,
+                                                        .yes = true});
+    QTest::newRow("one job, French in msgstr, plain text")
+        << QByteArrayList{"--translate", "--jobs=1", "--po-source", "msgstr", "--format=text"}
+        << translation({.inputs = standardInput,
+                        .format = DocumentFormat::Text,
+                        .poSource = PoSource::Msgstr,
+                        .jobs = 1});
+    QTest::newRow("one output name, two folders: --target all")
+        << QByteArrayList{"--translate", "--target", "all", "--output-dir", "out", "a/t.txt"}
+        << translation({.inputs = {"a/t.txt"}, .outputDir = QByteArray("out"), .allTargets = true});
 }
 
 void TestCommandLineOptions::accepted() {
@@ -119,7 +153,7 @@ void TestCommandLineOptions::refused_data() {
                                  << "option '--output-dir' needs a value";
     QTest::newRow("unknown target")
         << QByteArrayList{"--translate", "--target", "FRE"}
-        << "unknown target 'FRE': cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR)";
+        << "unknown target 'FRE': cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR), or all";
     QTest::newRow("unknown route") << QByteArrayList{"--translate", "--route", "rapidapi"}
                                    << "unknown route 'rapidapi': marketplace or direct";
     QTest::newRow("option twice") << QByteArrayList{"--translate", "--target=SAR", "--target",
@@ -133,6 +167,26 @@ void TestCommandLineOptions::refused_data() {
     QTest::newRow("standard input twice into a folder")
         << QByteArrayList{"--translate", "--output-dir", "out", "-", "-"}
         << "two inputs would be written to the same file \"stdin.txt\" in the output folder";
+    QTest::newRow("two French catalogues, one co.po")
+        << QByteArrayList{"--translate", "--output-dir", "out", "a/fr.po", "b/fr_FR.po"}
+        << "two inputs would be written to the same file \"co.po\" in the output folder";
+    QTest::newRow("two templates, one co.po")
+        << QByteArrayList{"--translate", "--output-dir", "out",    "--po-source",
+                          "msgid",       "x.pot",        "y/x.pot"}
+        << "two inputs would be written to the same file \"co.po\" in the output folder";
+    QTest::newRow("no jobs") << QByteArrayList{"--translate", "--jobs", "0"}
+                             << "--jobs takes a number from 1 to 16, not '0'";
+    QTest::newRow("too many jobs") << QByteArrayList{"--translate", "--jobs=17"}
+                                   << "--jobs takes a number from 1 to 16, not '17'";
+    QTest::newRow("jobs not a number") << QByteArrayList{"--translate", "--jobs", "four"}
+                                       << "--jobs takes a number from 1 to 16, not 'four'";
+    QTest::newRow("unknown format") << QByteArrayList{"--translate", "--format", "docx"}
+                                    << "unknown format 'docx': po, srt or text";
+    QTest::newRow("unknown place of the French")
+        << QByteArrayList{"--translate", "--po-source", "comments"}
+        << "unknown place 'comments' for a catalogue's French: msgid or msgstr";
+    QTest::newRow("no-fuzzy with a value")
+        << QByteArrayList{"--translate", "--no-fuzzy=1"} << "option '--no-fuzzy' takes no value";
 }
 
 void TestCommandLineOptions::refused() {
@@ -148,28 +202,107 @@ void TestCommandLineOptions::names() {
     QCOMPARE(outputFileName("cours/lecon-03.txt"), QByteArray("lecon-03.txt"));
     QCOMPARE(outputFileName("cours/le\xe7on.txt"), QByteArray("le\xe7on.txt"));
     QCOMPARE(shownInput("-"), QStringLiteral("standard input"));
-    QCOMPARE(progressLine(3, 10, "lecon-03.txt"), QStringLiteral("3/10 lecon-03.txt"));
+}
+
+void TestCommandLineOptions::documentNames_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("format"); // a DocumentFormat
+    QTest::addColumn<int>("source"); // a PoSource
+    QTest::addColumn<QByteArray>("name");
+    const int po = int(DocumentFormat::Po);
+    QTest::newRow("French catalogue")
+        << QByteArray("po/fr.po") << po << int(PoSource::Detect) << QByteArray("co.po");
+    QTest::newRow("French catalogue, with its region")
+        << QByteArray("fr_FR.po") << po << int(PoSource::Msgstr) << QByteArray("co.po");
+    QTest::newRow("French msgids")
+        << QByteArray("po/fr.po") << po << int(PoSource::Msgid) << QByteArray("fr.po");
+    QTest::newRow("template") << QByteArray("po/app.pot") << po << int(PoSource::Msgid)
+                              << QByteArray("co.po");
+    QTest::newRow("another catalogue")
+        << QByteArray("app.po") << po << int(PoSource::Msgstr) << QByteArray("app.po");
+    QTest::newRow("subtitles") << QByteArray("film/fr.srt") << int(DocumentFormat::Subtitles)
+                               << int(PoSource::Detect) << QByteArray("fr.srt");
+    QTest::newRow("standard input's subtitles") << QByteArray("-") << int(DocumentFormat::Subtitles)
+                                                << int(PoSource::Detect) << QByteArray("stdin.srt");
+    QTest::newRow("standard input's catalogue")
+        << QByteArray("-") << po << int(PoSource::Msgid) << QByteArray("stdin.po");
+}
+
+void TestCommandLineOptions::documentNames() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, format);
+    QFETCH(int, source);
+    QTEST(outputFileName(input, DocumentFormat(format), PoSource(source)), "name");
+}
+
+void TestCommandLineOptions::formats_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("format"); // a DocumentFormat
+    QTest::newRow(".po") << QByteArray("po/fr.po") << int(DocumentFormat::Po);
+    QTest::newRow(".POT, any case") << QByteArray("app.POT") << int(DocumentFormat::Po);
+    QTest::newRow(".srt") << QByteArray("film.srt") << int(DocumentFormat::Subtitles);
+    QTest::newRow("any other: text") << QByteArray("po.txt") << int(DocumentFormat::Text);
+    QTest::newRow("a folder's name is no extension")
+        << QByteArray("x.po/lecon") << int(DocumentFormat::Text);
+    QTest::newRow("standard input") << QByteArray("-") << int(DocumentFormat::Text);
+}
+
+void TestCommandLineOptions::formats() {
+    QFETCH(QByteArray, input);
+    QTEST(int(formatOf(input, std::nullopt)), "format");
+    QCOMPARE(formatOf(input, DocumentFormat::Subtitles), DocumentFormat::Subtitles);
+}
+
+void TestCommandLineOptions::progress_data() {
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("elapsedMs");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("at the start") << 0 << 1500 << 0 << "0/1500 texts";
+    QTest::newRow("on the way") << 30 << 1500 << 2000
+                                << "30/1500 texts, 15.0 a second, about 1 min 38 s left";
+    QTest::newRow("nearly there") << 9 << 10 << 3000 << "9/10 texts, 3.0 a second, about 1 s left";
+    QTest::newRow("done") << 10 << 10 << 4000 << "10/10 texts, 2.5 a second";
+}
+
+void TestCommandLineOptions::progress() {
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(int, elapsedMs);
+    QTEST(progressLine(done, total, std::chrono::milliseconds(elapsedMs)), "line");
 }
 
 // The usage and the option list that --help shows, made from the options'
 // table, in the layout the manual page and the users' scripts know.
 void TestCommandLineOptions::help() {
-    QCOMPARE(
-        QString::fromStdString(usageLines()),
-        QStringLiteral("Usage: tk-translate [--help | --version]\n"
-                       "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-                       "                    [--output-dir DIR] [--fail-fast] [--] [FILE...]\n"));
+    QCOMPARE(QString::fromStdString(usageLines()),
+             QStringLiteral(
+                 "Usage: tk-translate [--help | --version]\n"
+                 "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
+                 "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
+                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
+                 "                    [FILE...]\n"));
     QCOMPARE(QString::fromStdString(optionList()),
              QStringLiteral(
                  "  --help            show this help and exit\n"
                  "  --version         show the version and exit\n"
                  "  --translate       translate the FILEs without a window\n"
-                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR);\n"
-                 "                    by default the saved preferences' target, else cismuntincu\n"
+                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
+                 "                    or all three; by default the saved preferences' target,\n"
+                 "                    else cismuntincu\n"
                  "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
                  "  --output-dir DIR  write each translation into DIR under its input's file\n"
-                 "                    name (stdin.txt for standard input), not to standard output\n"
-                 "  --fail-fast       stop at the first input that fails\n"));
+                 "                    name (stdin.txt for standard input), not to standard\n"
+                 "                    output; with --target all, one folder per variety in DIR\n"
+                 "  --fail-fast       stop at the first input that fails\n"
+                 "  --format FORMAT   po, srt or text; by default by each FILE's extension:\n"
+                 "                    .po and .pot, .srt, and plain text for any other\n"
+                 "  --po-source FROM  where a .po file's French is taken from: msgstr (its\n"
+                 "                    translations, the default for a French translation)\n"
+                 "                    or msgid\n"
+                 "  --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
+                 "  --jobs N          send at most N requests at once, 1 to 16 (4 by default)\n"
+                 "  --yes             ask nothing before a run of more than 50 requests\n"));
 }
 
 // Each option of --help has its entry among the manual page's options, with

@@ -11,6 +11,7 @@
 #include "tests/support/plain_wait.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
+#include "tests/support/translate_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,47 +68,11 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
         .arg(encodedText, target, sentClientKey(builtInServiceSettings().sApiClientKey));
 }
 
-// Every file in `folder`, hidden ones and leftovers included, with its bytes.
-[[nodiscard]] Files filesIn(const QString& folder) {
-    Files files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile file(dir.filePath(name));
-        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
-    }
-    return files;
-}
-
 [[nodiscard]] bool setStoredKey(const QString& key) {
     if (key != kNoEntry)
         return storeMarketplaceKey(key, plainWait()).ok();
     return clearStoredKey() && lookupMarketplaceKey(plainWait()).ok() &&
            !lookupMarketplaceKey(plainWait())->has_value();
-}
-
-// The program as a translation run starts it: no display at all, and a
-// platform that would fail without one, were a window ever made. The
-// settings are the build's but for the server's address, the test CA and
-// `variables`, whatever the test's own environment holds.
-void prepare(QProcess& program, const ScriptedServer& server, const QString& folder,
-             const QString& localAppData, const Variables& variables = {}) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : environment.keys())
-        if (name.startsWith(u"VELUNIO_"))
-            environment.remove(name);
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("LOCALAPPDATA"), localAppData);
-    environment.insert(QStringLiteral("VELUNIO_RAPIDAPI_URL"), server.url(QString()).toString());
-    environment.insert(QStringLiteral("VELUNIO_API_URL"),
-                       server.url(QStringLiteral("/api/translate")).toString());
-    environment.insert(QStringLiteral("VELUNIO_CA_BUNDLE"), testCaBundle());
-    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
-        environment.insert(it.key(), it.value());
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(folder);
-    program.setProgram(QStringLiteral(VELUNIO_STAGE_DIR "/tk-translate"));
 }
 
 } // namespace
@@ -163,16 +128,17 @@ void TestCommandLineTranslate::translates_data() {
         << QStringList{"--translate", "-"} << QByteArray("un\r\ndeux") << Files{} << QByteArray()
         << kKey << Routes{{"/", answer(200, "OK")}} << 0 << QByteArray("OK") << QString() << Files{}
         << QStringList{marketplace(kKey, "un%0Adeux%0A")} << Variables{};
+    // One request at a time where the server answers requests by their turn.
     QTest::newRow("three files, the second refused with 404")
-        << translate + QStringList{"a.txt", "b.txt", "c.txt"} << QByteArray() << threeFiles
-        << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
+        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt", "c.txt"} << QByteArray()
+        << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNUTRÈ")
         << "tk-translate: b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
         << threeSent << Variables{};
     QTest::newRow("--fail-fast stops at the refused one")
-        << translate + QStringList{"--fail-fast", "a.txt", "b.txt", "c.txt"} << QByteArray()
-        << threeFiles << QByteArray() << kKey << secondRefused << 1 << QByteArray("UNU")
-        << "b.txt: Error: API POST request unsuccessful, status code: 404" << Files{}
-        << threeSent.mid(0, 2) << Variables{};
+        << translate + QStringList{"--fail-fast", "--jobs", "1", "a.txt", "b.txt", "c.txt"}
+        << QByteArray() << threeFiles << QByteArray() << kKey << secondRefused << 1
+        << QByteArray("UNU") << "b.txt: Error: API POST request unsuccessful, status code: 404"
+        << Files{} << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("403")
         << translate << QByteArray("x") << Files{} << QByteArray() << kKey
         << Routes{{"/", answer(403, "Forbidden")}} << 1 << QByteArray()
@@ -193,12 +159,13 @@ void TestCommandLineTranslate::translates_data() {
         << "tk-translate: cannot open \"missing.txt\"" << Files{}
         << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
     QTest::newRow("no reply and a refusal: the highest status")
-        << translate + QStringList{"a.txt", "b.txt"} << QByteArray() << threeFiles << QByteArray()
-        << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3 << QByteArray()
-        << "tk-translate: a.txt: translation request failed" << Files{} << threeSent.mid(0, 2)
-        << Variables{};
+        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3
+        << QByteArray() << "tk-translate: a.txt: translation request failed" << Files{}
+        << threeSent.mid(0, 2) << Variables{};
     QTest::newRow("--output-dir: replaced, and kept whole after a failure")
-        << translate + QStringList{"--output-dir", "out", "a.txt", "b.txt"} << QByteArray()
+        << translate + QStringList{"--output-dir", "out", "--jobs", "1", "a.txt", "b.txt"}
+        << QByteArray()
         << Files{{"a.txt", "unu"},
                  {"b.txt", "dui"},
                  {"out/a.txt", "earlier a"},
@@ -236,7 +203,7 @@ void TestCommandLineTranslate::translates_data() {
         << Files{{"out/a.txt", "unu"}} << QByteArray() << kKey << Routes{{"/", answer(200, "UNU")}}
         << 3 << QByteArray()
         << "tk-translate: out/a.txt: the translation would be written over its input"
-        << Files{{"a.txt", "unu"}} << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
+        << Files{{"a.txt", "unu"}} << QStringList{} << Variables{};
     const Variables sixteenBytes{{"VELUNIO_MAX_TEXT_FILE_BYTES", "16"}};
     QTest::newRow("standard input of exactly its limit")
         << translate << QByteArray("0123456789abcdef") << Files{} << QByteArray() << kKey
@@ -274,7 +241,7 @@ void TestCommandLineTranslate::translates() {
     QVERIFY(server.start(routes));
 
     QProcess program;
-    prepare(program, server, folder.path(), localAppData.path(), variables);
+    prepareTranslateRun(program, server, folder.path(), localAppData.path(), variables);
     program.setArguments(arguments);
     program.start();
     QVERIFY(program.waitForStarted());
@@ -307,9 +274,10 @@ void TestCommandLineTranslate::takesRelativeRootsFromTheProgramsFolder() {
     QVERIFY(server.start({{"/api/translate", answer(200, "Bonghjornu")}}));
 
     QProcess program;
-    prepare(program, server, folder.path(), localAppData.path(),
-            {{QStringLiteral("VELUNIO_CA_BUNDLE"),
-              QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle())}});
+    prepareTranslateRun(
+        program, server, folder.path(), localAppData.path(),
+        {{QStringLiteral("VELUNIO_CA_BUNDLE"),
+          QDir(QStringLiteral(VELUNIO_STAGE_DIR)).relativeFilePath(testCaBundle())}});
     program.setArguments({QStringLiteral("--translate"), QStringLiteral("--route"),
                           QStringLiteral("direct"), QStringLiteral("lecon.txt")});
     program.start();
@@ -331,7 +299,7 @@ void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     QVERIFY(server.start({{"/", dripping}}));
 
     QProcess program;
-    prepare(program, server, folder.path(), localAppData.path());
+    prepareTranslateRun(program, server, folder.path(), localAppData.path());
     program.setArguments({"--translate", "--output-dir", "out", "a.txt"});
     program.start();
     QVERIFY(program.waitForStarted());
@@ -344,7 +312,7 @@ void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))), Files{});
 }
 
-// Several inputs: a progress line each, on standard error when that is a
+// Several texts: a progress line that counts them, on standard error when that is a
 // terminal (here a pseudo-terminal that script(1) gives it), else nothing.
 void TestCommandLineTranslate::progressOnlyOnATerminal() {
     QTemporaryDir folder, localAppData;
@@ -356,7 +324,7 @@ void TestCommandLineTranslate::progressOnlyOnATerminal() {
     QVERIFY(server.start({{"/", answer(200, "traduzzione")}}));
 
     QProcess onTerminal;
-    prepare(onTerminal, server, folder.path(), localAppData.path());
+    prepareTranslateRun(onTerminal, server, folder.path(), localAppData.path());
     const QString command =
         onTerminal.program() + QStringLiteral(" --translate --output-dir out a.txt b.txt");
     onTerminal.setProgram(QStringLiteral("script"));
@@ -365,10 +333,10 @@ void TestCommandLineTranslate::progressOnlyOnATerminal() {
     QVERIFY(onTerminal.waitForFinished(60'000));
     QCOMPARE(onTerminal.exitCode(), 0);
     const QString shown = QString::fromUtf8(onTerminal.readAllStandardOutput());
-    QVERIFY2(shown.contains(u"1/2 a.txt") && shown.contains(u"2/2 b.txt"), qPrintable(shown));
+    QVERIFY2(shown.contains(u"2/2 texts"), qPrintable(shown));
 
     QProcess offTerminal;
-    prepare(offTerminal, server, folder.path(), localAppData.path());
+    prepareTranslateRun(offTerminal, server, folder.path(), localAppData.path());
     offTerminal.setArguments({"--translate", "--output-dir", "out", "a.txt", "b.txt"});
     offTerminal.start();
     QVERIFY(offTerminal.waitForFinished(60'000));
@@ -397,7 +365,8 @@ void TestCommandLineTranslate::followsTheDesktopsProxySettings() {
     };
     const auto translate = [&] {
         QProcess program;
-        prepare(program, server, folder.path(), folder.filePath(QStringLiteral("appdata")));
+        prepareTranslateRun(program, server, folder.path(),
+                            folder.filePath(QStringLiteral("appdata")));
         QProcessEnvironment environment = program.processEnvironment();
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "HTTP_PROXY",
                                  "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})

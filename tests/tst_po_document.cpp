@@ -2,12 +2,13 @@
 #include "documents/po_document.h"
 
 #include "tests/support/files.h"
+#include "tests/support/po_files.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace velunio;
+using namespace velunio::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,24 +22,6 @@ namespace {
     return translations;
 }
 
-const QByteArray kFrenchHeader = "msgid \"\"\n"
-                                 "msgstr \"\"\n"
-                                 "\"Project-Id-Version: velo 1.0\\n\"\n"
-                                 "\"Language: fr\\n\"\n"
-                                 "\"MIME-Version: 1.0\\n\"\n"
-                                 "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                                 "\"Content-Transfer-Encoding: 8bit\\n\"\n"
-                                 "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n\n";
-
-const QByteArray kCorsicanHeader = "msgid \"\"\n"
-                                   "msgstr \"\"\n"
-                                   "\"Project-Id-Version: velo 1.0\\n\"\n"
-                                   "\"Language: co\\n\"\n"
-                                   "\"MIME-Version: 1.0\\n\"\n"
-                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                                   "\"Content-Transfer-Encoding: 8bit\\n\"\n"
-                                   "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n";
-
 } // namespace
 
 class TestPoDocument : public QObject {
@@ -51,17 +34,6 @@ class TestPoDocument : public QObject {
         if (!test::writeFile(path, bytes))
             qFatal("cannot write %s", qPrintable(path));
         return path;
-    }
-
-    // gettext's own check of a compiled catalogue, as a localiser runs it.
-    [[nodiscard]] static QString msgfmtCheck(const QString& path) {
-        QProcess msgfmt;
-        msgfmt.start(u"msgfmt"_s, {u"--check"_s, u"-o"_s, u"/dev/null"_s, path});
-        if (!msgfmt.waitForFinished(60'000))
-            return u"msgfmt did not finish"_s;
-        if (msgfmt.exitStatus() != QProcess::NormalExit || msgfmt.exitCode() != 0)
-            return QString::fromLocal8Bit(msgfmt.readAllStandardError());
-        return {};
     }
 
   private Q_SLOTS:

@@ -18,15 +18,19 @@ requests in turn. A route holds, all optional:
   streamed until the connection closes, a thousandth of it on the wire),
   gather (a number: no answer until the server has received that many
   requests in all, on any path; after a minute without, the connection is
-  closed unanswered, so that an answer proves the requests came side by side).
+  closed unanswered, so that an answer proves the requests came side by side),
+  echo (true: the body is "[" + the form's field sTarget + "] " + its field
+  s, in UTF-8, a translation that can be told from its French).
 "{port}" in a header value stands for the server's own port.
 Content-Length and "Connection: close" are added unless the route sets them;
 every connection carries one request.
 
 The exact bytes of each request (request line, headers and body) are
-appended to the record file as one JSON line {"raw": base64, "reads": n},
+appended to the record file as one JSON line
+{"raw": base64, "reads": n, "in_flight": m},
 where "reads" counts the reads that took the request in: in the TLS modes,
-one for each TLS record.
+one for each TLS record, and "in_flight" the requests received whole and not
+answered yet once this one had come, this one included.
 
 Modes: "plain" (no TLS), "tls" (TLS 1.2 or later), "tls11" (TLS 1.1 only,
 which OpenSSL 3 serves only at security level 0), "tls13-quiet" (TLS 1.3
@@ -43,6 +47,7 @@ import struct
 import sys
 import threading
 import time
+import urllib.parse
 import warnings
 import zlib
 
@@ -116,14 +121,20 @@ def head_of(status, reason, headers):
     return (head + "".join("%s: %s\r\n" % h for h in headers) + "\r\n").encode("latin-1")
 
 
-def respond(conn, route, port):
+def echoed(raw):
+    """The marked text of an echo route's answer to the request `raw`."""
+    form = urllib.parse.parse_qs(raw.partition(b"\r\n\r\n")[2].decode("ascii"))
+    return ("[%s] %s" % (form["sTarget"][0], form["s"][0])).encode("utf-8")
+
+
+def respond(conn, route, port, raw):
     status = route.get("status", 200)
     reason = route.get("reason", "Scripted")
     headers = [(name, value.replace("{port}", str(port))) for name, value in route.get("headers", [])]
     if "raw" in route:
         conn.sendall(base64.b64decode(route["raw"]))
         return
-    body = base64.b64decode(route.get("body", ""))
+    body = echoed(raw) if route.get("echo") else base64.b64decode(route.get("body", ""))
     if route.get("bomb"):
         headers += [("Content-Encoding", "gzip"), ("Connection", "close")]
         conn.sendall(head_of(status, reason, headers))
@@ -156,6 +167,7 @@ class Server:
         self.lock = threading.Lock()
         self.arrived = threading.Condition(self.lock)
         self.total = 0  # requests received on every path
+        self.in_flight = 0  # requests received and not answered yet
         self.context = None
         self.port = 0
         if args.mode != "plain":
@@ -177,6 +189,7 @@ class Server:
             self.context.load_cert_chain(args.cert, args.key)
 
     def serve(self, conn):
+        held = False  # whether this request counts among those in flight
         try:
             if self.context:
                 conn = self.context.wrap_socket(conn, server_side=True)
@@ -185,8 +198,10 @@ class Server:
                 return
             raw, reads = request
             with self.lock:
+                self.in_flight += 1
+                held = True
                 self.record.write(json.dumps({"raw": base64.b64encode(raw).decode(),
-                                              "reads": reads}) + "\n")
+                                              "reads": reads, "in_flight": self.in_flight}) + "\n")
                 self.record.flush()
             target = raw.split(b" ", 2)[1].decode("latin-1")
             path = target.split("?", 1)[0]
@@ -209,12 +224,20 @@ class Server:
                     if not self.arrived.wait_for(lambda: self.total >= route["gather"], 60):
                         return
             time.sleep(route.get("delay", 0))
-            respond(conn, route, self.port)
+            # No longer in flight before the client can hear the answer and
+            # send its next request.
+            with self.lock:
+                self.in_flight -= 1
+                held = False
+            respond(conn, route, self.port, raw)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client went away, as some tests have it do
         except (OSError, ssl.SSLError) as error:
             print("https_server: %s" % error, file=sys.stderr, flush=True)
         finally:
+            if held:
+                with self.lock:
+                    self.in_flight -= 1
             conn.close()
 
 

@@ -72,6 +72,8 @@ bool ScriptedServer::start(const QMap<QString, ScriptedReply>& routes, ServerMod
             route.insert("bomb", it->bombBytes);
         if (it->gather > 0)
             route.insert("gather", it->gather);
+        if (it->echo)
+            route.insert("echo", true);
         script.insert(it.key(), route);
     }
     QFile scriptFile(dir_.filePath(QStringLiteral("script.json")));
@@ -126,6 +128,7 @@ QList<RecordedRequest> ScriptedServer::requests() const {
         const QJsonObject recorded = QJsonDocument::fromJson(line).object();
         request.raw = QByteArray::fromBase64(recorded.value("raw").toString().toLatin1());
         request.reads = recorded.value("reads").toInt();
+        request.inFlight = recorded.value("in_flight").toInt();
         const qsizetype headEnd = request.raw.indexOf("\r\n\r\n");
         const QList<QByteArray> lines = request.raw.first(headEnd).split('\n');
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');

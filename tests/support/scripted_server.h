@@ -33,6 +33,9 @@ struct ScriptedReply {
     // requests in all, on any path: an answer proves that they were in
     // flight at once. Without them, no answer at all.
     int gather = 0;
+    // The body: "[", the form's field sTarget, "] " and its field s, as a
+    // translation that can be told from its French and for one variety.
+    bool echo = false;
 };
 
 // A reply with `status` and `body`, with `contentType` unless it is empty.
@@ -50,6 +53,9 @@ struct RecordedRequest {
     QByteArray body;
     // The reads that took the request in: with TLS, its TLS records.
     int reads = 0;
+    // The requests the server held, this one included, once it had come:
+    // received whole and not answered yet.
+    int inFlight = 0;
     // The value of the first header named `name`, letter case aside.
     [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
 };

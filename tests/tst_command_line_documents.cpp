@@ -1,0 +1,470 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tk-translate --translate over documents, run as a child process against a
+// local HTTPS server that marks each text it gets with its variety:
+// catalogues and subtitles in, the same documents in Corsican out, each
+// distinct text sent once, several requests in flight, retries after a busy
+// answer, the three varieties, and no output left half-written.
+#include "tests/support/files.h"
+#include "tests/support/po_files.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/translate_run.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
+using namespace velunio;
+using namespace velunio::test;
+using namespace Qt::StringLiterals;
+
+using Routes = QMap<QString, ScriptedReply>;
+using Files = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(Routes)
+Q_DECLARE_METATYPE(Files)
+
+namespace {
+
+// The service of these tests: "[CIS] " and the text, so that a
+// translation can be told from its French, and one variety from another.
+[[nodiscard]] ScriptedReply marking() {
+    ScriptedReply reply = answer(200);
+    reply.echo = true;
+    return reply;
+}
+
+[[nodiscard]] ScriptedReply busy(int status, const QByteArray& retryAfter) {
+    ScriptedReply reply = answer(status, "busy");
+    if (!retryAfter.isEmpty())
+        reply.headers.append({"Retry-After", retryAfter});
+    return reply;
+}
+
+// A translation run's outcome.
+struct Ran {
+    int status = -1;
+    QByteArray output;
+    QString errors;
+};
+
+// The texts the server received, in the order they came.
+[[nodiscard]] QStringList textsSent(const ScriptedServer& server) {
+    QStringList texts;
+    for (const RecordedRequest& request : server.requests()) {
+        const QUrlQuery form(QString::fromLatin1(QByteArray(request.body).replace('+', ' ')));
+        texts.append(form.queryItemValue(u"s"_s, QUrl::FullyDecoded).chopped(1) + u" → "_s +
+                     form.queryItemValue(u"sTarget"_s));
+    }
+    return texts;
+}
+
+// A subtitle file of `count` cues, "Réplique 1" and on.
+[[nodiscard]] QByteArray cues(int count) {
+    QByteArray file;
+    for (int cue = 1; cue <= count; ++cue)
+        file += QStringLiteral("%1\n00:00:%2,000 --> 00:00:%2,500\nRéplique %1\n\n")
+                    .arg(cue)
+                    .arg(cue % 60, 2, 10, QChar(u'0'))
+                    .toUtf8();
+    return file;
+}
+
+} // namespace
+
+class TestCommandLineDocuments : public QObject {
+    Q_OBJECT
+
+    // Each test's own.
+    std::optional<QTemporaryDir> folder_;
+    std::optional<ScriptedServer> server_;
+    QTemporaryDir localAppData_;
+
+    // Runs tk-translate --translate on the direct route, into Cismuntincu
+    // unless `arguments` say otherwise, in the test's folder; `onTerminal`,
+    // with the pseudo-terminal of script(1) for its terminal, where
+    // `standardInput` is typed then, and which brings what the run shows on
+    // standard error too to `output`.
+    [[nodiscard]] Ran run(const QStringList& arguments, const QByteArray& standardInput = {},
+                          bool onTerminal = false) {
+        QProcess program;
+        prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
+        const QStringList all =
+            QStringList{u"--translate"_s, u"--route"_s, u"direct"_s} +
+            (arguments.contains(u"--target"_s) ? QStringList{}
+                                               : QStringList{u"--target"_s, u"CIS"_s}) +
+            arguments;
+        if (onTerminal) {
+            program.setArguments(
+                {u"-qec"_s, program.program() + u' ' + all.join(u' '), u"/dev/null"_s});
+            program.setProgram(u"script"_s);
+        } else {
+            program.setArguments(all);
+        }
+        program.start();
+        if (!program.waitForStarted())
+            return {};
+        program.write(standardInput);
+        program.closeWriteChannel();
+        if (!program.waitForFinished(120'000) || program.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {program.exitCode(), program.readAllStandardOutput(),
+                QString::fromUtf8(program.readAllStandardError())};
+    }
+
+    [[nodiscard]] QString path(const QString& name) const { return folder_->filePath(name); }
+
+    void lay(const QString& name, const QByteArray& bytes) {
+        QVERIFY2(writeFile(path(name), bytes), qPrintable(name));
+    }
+
+  private Q_SLOTS:
+    void init();
+    void cleanup();
+    void catalogues_data();
+    void catalogues();
+    void earlierOutputKept();
+    void subtitles_data();
+    void subtitles();
+    void eachTextSentOnce();
+    void retriesWhenBusy_data();
+    void retriesWhenBusy();
+    void requestsInFlight_data();
+    void requestsInFlight();
+    void threeVarieties();
+    void ctrlCLeavesNoOutput();
+    void asksBeforeALargeRun_data();
+    void asksBeforeALargeRun();
+};
+
+void TestCommandLineDocuments::init() {
+    folder_.emplace();
+    server_.emplace();
+    QVERIFY(folder_->isValid() && localAppData_.isValid());
+    QVERIFY(QDir(folder_->path()).mkdir(u"out"_s));
+}
+
+void TestCommandLineDocuments::cleanup() {
+    server_.reset();
+    folder_.reset();
+}
+
+// One entry of a catalogue, end to end: what is sent of it, and what the
+// Corsican catalogue holds for it, which gettext's msgfmt --check passes.
+void TestCommandLineDocuments::catalogues_data() {
+    QTest::addColumn<QStringList>("arguments"); // before the file
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<Routes>("routes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errorHolds");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("output");     // in out/; empty: none written
+    QTest::addColumn<QByteArray>("written"); // after the Corsican header
+
+    const Routes marked{{"/api/translate", marking()}};
+    QTest::newRow("French translation into co.po, marked fuzzy")
+        << QStringList{} << u"fr.po"_s << kFrenchHeader
+        << QByteArray("#: src/main.c:12\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n") << marked << 0
+        << QString() << QStringList{u"Ouvrir → CIS"_s} << u"co.po"_s
+        << QByteArray("#: src/main.c:12\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"\n");
+    QTest::newRow("--no-fuzzy, plural form by form")
+        << QStringList{u"--no-fuzzy"_s} << u"fr_FR.po"_s << kFrenchHeader
+        << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                      "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
+        << marked << 0 << QString() << QStringList{u"%d fichier → CIS"_s, u"%d fichiers → CIS"_s}
+        << u"co.po"_s
+        << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                      "msgstr[0] \"[CIS] %d fichier\"\nmsgstr[1] \"[CIS] %d fichiers\"\n");
+    QTest::newRow("French msgids of a template")
+        << QStringList{u"--po-source"_s, u"msgid"_s} << u"velo.pot"_s
+        << QByteArray(kFrenchHeader).replace("Language: fr\\n", "Language: \\n")
+        << QByteArray("msgid \"Fermer\"\nmsgstr \"\"\n") << marked << 0 << QString()
+        << QStringList{u"Fermer → CIS"_s} << u"co.po"_s
+        << QByteArray("#, fuzzy\nmsgid \"Fermer\"\nmsgstr \"[CIS] Fermer\"\n");
+    QTest::newRow("a reply without its directive: kept fuzzy, named")
+        << QStringList{u"--no-fuzzy"_s} << u"fr.po"_s << kFrenchHeader
+        << QByteArray("#, c-format\nmsgid \"%s saved\"\nmsgstr \"%s enregistré\"\n")
+        << Routes{{"/api/translate", answer(200, "arregistratu")}} << 0 << u"fr.po: entry"_s
+        << QStringList{u"%s enregistré → CIS"_s} << u"co.po"_s
+        << QByteArray("#, fuzzy, c-format\nmsgid \"%s saved\"\nmsgstr \"arregistratu\"\n");
+    QTest::newRow("refused text: entry untranslated, catalogue written")
+        << QStringList{} << u"fr.po"_s << kFrenchHeader
+        << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n")
+        << Routes{{"/api/translate", answer(404)}} << 1
+        << u"fr.po: \"Ouvrir\": Error: API POST request unsuccessful, status code: 404"_s
+        << QStringList{u"Ouvrir → CIS"_s} << u"co.po"_s
+        << QByteArray("msgid \"Open\"\nmsgstr \"\"\n");
+    QTest::newRow("not a French translation: refused, nothing sent")
+        << QStringList{} << u"en.po"_s
+        << QByteArray(kFrenchHeader).replace("Language: fr", "Language: en")
+        << QByteArray("msgid \"Open\"\nmsgstr \"Open\"\n") << marked << 3
+        << u"is in the language \"en\", not a French translation: nothing was sent"_s
+        << QStringList{} << QString() << QByteArray();
+    QTest::newRow("malformed: name and line, nothing sent")
+        << QStringList{} << u"fr.po"_s << kFrenchHeader
+        << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\nmsgid \"Close\n") << marked << 3
+        << u"tk-translate: fr.po:13: end-of-line within string"_s << QStringList{} << QString()
+        << QByteArray();
+}
+
+void TestCommandLineDocuments::catalogues() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, entry);
+    QFETCH(Routes, routes);
+    QFETCH(QString, output);
+    QVERIFY(server_->start(routes));
+    lay(name, header + entry);
+
+    const Ran ran = run(arguments + QStringList{u"--output-dir"_s, u"out"_s, name});
+    QTEST(ran.status, "status");
+    QFETCH(QString, errorHolds);
+    QVERIFY2(ran.errors.contains(errorHolds), qPrintable(ran.errors));
+    QStringList sent = textsSent(*server_);
+    sent.sort();
+    QTEST(sent, "sent");
+    if (output.isEmpty()) {
+        QCOMPARE(filesIn(path(u"out"_s)), Files{});
+        return;
+    }
+    QCOMPARE(filesIn(path(u"out"_s)).keys(), QStringList{output});
+    const QString written = path(u"out/"_s + output);
+    QTEST(fileBytes(written).sliced(kCorsicanHeader.size()), "written");
+    QCOMPARE(fileBytes(written).first(kCorsicanHeader.size()), kCorsicanHeader);
+    QCOMPARE(msgfmtCheck(written), QString());
+}
+
+// A second run over the same French sends nothing and writes the same
+// bytes; a reviewed entry of the Corsican file survives the next run, which
+// sends only the entry new in the French.
+void TestCommandLineDocuments::earlierOutputKept() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    const QByteArray open = "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n";
+    const QByteArray close = "msgid \"Close\"\nmsgstr \"Fermer\"\n";
+    lay(u"po/fr.po"_s, kFrenchHeader + open + close);
+    const QStringList arguments{u"--output-dir"_s, u"out"_s, u"po/fr.po"_s};
+    QCOMPARE(run(arguments).status, 0);
+    const QByteArray first = fileBytes(path(u"out/co.po"_s));
+    QCOMPARE(run(arguments).status, 0);
+    QCOMPARE(fileBytes(path(u"out/co.po"_s)), first);
+    QStringList sent = textsSent(*server_);
+    sent.sort();
+    QCOMPARE(sent, (QStringList{u"Fermer → CIS"_s, u"Ouvrir → CIS"_s}));
+
+    const QByteArray reviewed = QByteArray(first).replace(
+        "#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"", "msgid \"Open\"\nmsgstr \"Apre\"");
+    QVERIFY(reviewed != first);
+    lay(u"out/co.po"_s, reviewed);
+    lay(u"po/fr.po"_s, kFrenchHeader + open + close + "\nmsgid \"Quit\"\nmsgstr \"Quitter\"\n");
+    QCOMPARE(run(arguments).status, 0);
+    QCOMPARE(textsSent(*server_).mid(2), QStringList{u"Quitter → CIS"_s});
+    const QByteArray third = fileBytes(path(u"out/co.po"_s));
+    QVERIFY2(third.contains("msgid \"Open\"\nmsgstr \"Apre\"\n"), third.constData());
+    QVERIFY2(third.contains("#, fuzzy\nmsgid \"Quit\"\nmsgstr \"[CIS] Quitter\"\n"),
+             third.constData());
+    QCOMPARE(msgfmtCheck(path(u"out/co.po"_s)), QString());
+}
+
+// Numbers, timecodes, blank lines, line ends and a byte-order mark come back
+// byte for byte; each cue's text goes as one, a tag around it taken off.
+void TestCommandLineDocuments::subtitles_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("LF") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nBonjour\nà tous\n\n"
+                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>Au revoir</i>\n")
+                        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour\nà tous\n\n"
+                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>[CIS] Au revoir</i>\n");
+    QTest::newRow("CRLF and a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF"
+                      "1\r\n00:00:01,000 --> 00:00:02,000\r\nBonjour\r\n\r\n")
+        << QByteArray("\xEF\xBB\xBF"
+                      "1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Bonjour\r\n\r\n");
+    QTest::newRow("Windows-1252, written in UTF-8")
+        << QByteArray(
+               "1\r\n00:00:01,000 --> 00:00:02,000\r\nD\xE9j\xE0 l'\xE9t\xE9, o\xF9 \xEAtes-vous ?"
+               " Tr\xE8s bien, merci.\r\n")
+        << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Déjà l'été, où êtes-vous ?"
+                      " Très bien, merci.\r\n");
+}
+
+void TestCommandLineDocuments::subtitles() {
+    QFETCH(QByteArray, input);
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(u"film.srt"_s, input);
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"film.srt"_s});
+    QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+    QTEST(fileBytes(path(u"out/film.srt"_s)), "written");
+}
+
+// A text that comes in several places and several files goes once, and its
+// translation goes everywhere it came.
+void TestCommandLineDocuments::eachTextSentOnce() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    const QByteArray cue = "1\n00:00:01,000 --> 00:00:02,000\nOui\n\n"
+                           "2\n00:00:03,000 --> 00:00:04,000\nNon\n\n"
+                           "3\n00:00:05,000 --> 00:00:06,000\nOui\n";
+    lay(u"a.srt"_s, cue);
+    lay(u"b.srt"_s, cue);
+    lay(u"c.txt"_s, "Oui");
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"a.srt"_s, u"b.srt"_s, u"c.txt"_s});
+    QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+    QStringList sent = textsSent(*server_);
+    sent.sort();
+    QCOMPARE(sent, (QStringList{u"Non → CIS"_s, u"Oui → CIS"_s}));
+    const QByteArray translated =
+        QByteArray(cue).replace("Oui", "[CIS] Oui").replace("Non", "[CIS] Non");
+    QCOMPARE(filesIn(path(u"out"_s)),
+             (Files{{"a.srt", translated}, {"b.srt", translated}, {"c.txt", "[CIS] Oui\n"}}));
+}
+
+// The service's "busy" (429, 503): the text is sent again after the pause
+// Retry-After asks, three times at most; one still turned away fails its
+// file, named, with the refusal's status.
+void TestCommandLineDocuments::retriesWhenBusy_data() {
+    QTest::addColumn<Routes>("routes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<Files>("written");
+    const Files translated{{"film.srt", "1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour\n"}};
+    QTest::newRow("429, Retry-After 0, then 200")
+        << Routes{{"/api/translate#1", busy(429, "0")}, {"/api/translate", marking()}} << 0 << 2
+        << translated;
+    QTest::newRow("503 twice, Retry-After 1 then 0, then 200")
+        << Routes{{"/api/translate#1", busy(503, "1")},
+                  {"/api/translate#2", busy(503, "0")},
+                  {"/api/translate", marking()}}
+        << 0 << 3 << translated;
+    QTest::newRow("429 four times: given up, nothing written")
+        << Routes{{"/api/translate", busy(429, "0")}} << 1 << 4 << Files{};
+}
+
+void TestCommandLineDocuments::retriesWhenBusy() {
+    QFETCH(Routes, routes);
+    QVERIFY(server_->start(routes));
+    lay(u"film.srt"_s, "1\n00:00:01,000 --> 00:00:02,000\nBonjour\n");
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"film.srt"_s});
+    QTEST(ran.status, "status");
+    QTEST(int(server_->requests().size()), "requests");
+    QTEST(filesIn(path(u"out"_s)), "written");
+    if (ran.status != 0)
+        QVERIFY2(ran.errors.contains(u"film.srt: \"Bonjour\": Error: API POST request "
+                                     "unsuccessful, status code: 429"),
+                 qPrintable(ran.errors));
+}
+
+// --jobs N: N requests in flight at once, never more, counted at the server,
+// which answers none until N have come; the output is the same whatever N.
+void TestCommandLineDocuments::requestsInFlight_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one") << QStringList{u"--jobs"_s, u"1"_s} << 1;
+    QTest::newRow("three") << QStringList{u"--jobs=3"_s} << 3;
+    QTest::newRow("four by default") << QStringList{} << 4;
+}
+
+void TestCommandLineDocuments::requestsInFlight() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, jobs);
+    ScriptedReply gathering = marking();
+    gathering.gather = jobs;
+    QVERIFY(server_->start({{"/api/translate", gathering}}));
+    lay(u"film.srt"_s, cues(3 * jobs + 1));
+    const Ran ran = run(arguments + QStringList{u"--output-dir"_s, u"out"_s, u"film.srt"_s});
+    QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+    const QList<RecordedRequest> requests = server_->requests();
+    QCOMPARE(requests.size(), 3 * jobs + 1);
+    const auto most = std::ranges::max(requests, {}, &RecordedRequest::inFlight);
+    QCOMPARE(most.inFlight, jobs);
+    QCOMPARE(fileBytes(path(u"out/film.srt"_s)),
+             QByteArray(cues(3 * jobs + 1)).replace("Réplique", "[CIS] Réplique"));
+}
+
+// --target all: each variety into its own folder, made when missing, or on
+// standard output one after the other, each after a line naming it.
+void TestCommandLineDocuments::threeVarieties() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(u"lecon.txt"_s, "Bonjour");
+    lay(u"out/sartinesu/.keep"_s, "");
+    const Ran folders = run({u"--target"_s, u"all"_s, u"--output-dir"_s, u"out"_s, u"lecon.txt"_s});
+    QVERIFY2(folders.status == 0, qPrintable(folders.errors));
+    QCOMPARE(filesIn(path(u"out"_s)), (Files{{"cismuntincu/lecon.txt", "[CIS] Bonjour\n"},
+                                             {"sartinesu/.keep", ""},
+                                             {"sartinesu/lecon.txt", "[SAR] Bonjour\n"},
+                                             {"taravesu/lecon.txt", "[TAR] Bonjour\n"}}));
+    QStringList sent = textsSent(*server_);
+    sent.sort();
+    QCOMPARE(sent, (QStringList{u"Bonjour → CIS"_s, u"Bonjour → SAR"_s, u"Bonjour → TAR"_s}));
+
+    const Ran output = run({u"--target"_s, u"all"_s, u"-"_s}, "Salut");
+    QVERIFY2(output.status == 0, qPrintable(output.errors));
+    QCOMPARE(output.output, QByteArray("==> cismuntincu <==\n[CIS] Salut\n"
+                                       "==> sartinesu <==\n[SAR] Salut\n"
+                                       "==> taravesu <==\n[TAR] Salut\n"));
+}
+
+// Ctrl+C while the service holds its answers: exit 130, and no output file,
+// whole or partial, nor anything written beside it.
+void TestCommandLineDocuments::ctrlCLeavesNoOutput() {
+    ScriptedReply holding;
+    holding.hang = true;
+    QVERIFY(server_->start({{"/api/translate", holding}}));
+    lay(u"fr.po"_s, kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+                                    "msgid \"Close\"\nmsgstr \"Fermer\"\n");
+    lay(u"film.srt"_s, cues(3));
+    QProcess program;
+    prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
+    program.setArguments({u"--translate"_s, u"--route"_s, u"direct"_s, u"--target"_s, u"CIS"_s,
+                          u"--output-dir"_s, u"out"_s, u"fr.po"_s, u"film.srt"_s});
+    program.start();
+    QVERIFY(program.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(server_->requests().size(), 4, 30'000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+    QVERIFY(program.waitForFinished(60'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 130);
+    QCOMPARE(filesIn(path(u"out"_s)), Files{});
+}
+
+// More than 50 requests: on a terminal (here a pseudo-terminal that
+// script(1) gives the run, its answer typed there), the run says how many
+// and asks first, unless --yes; with no terminal it goes on.
+void TestCommandLineDocuments::asksBeforeALargeRun_data() {
+    QTest::addColumn<bool>("onTerminal");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 3 << 0 << true;
+    QTest::newRow("answered yes") << true << QStringList{} << QByteArray("oui\n") << 0 << 51
+                                  << true;
+    QTest::newRow("--yes") << true << QStringList{u"--yes"_s} << QByteArray() << 0 << 51 << false;
+    QTest::newRow("no terminal") << false << QStringList{} << QByteArray() << 0 << 51 << false;
+}
+
+void TestCommandLineDocuments::asksBeforeALargeRun() {
+    QFETCH(bool, onTerminal);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, typed);
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(u"film.srt"_s, cues(51));
+    const Ran ran =
+        run(arguments + QStringList{u"--output-dir"_s, u"out"_s, u"film.srt"_s}, typed, onTerminal);
+    QTEST(ran.status, "status");
+    QTEST(int(server_->requests().size()), "sent");
+    QFETCH(bool, asked);
+    const QString shown = QString::fromUtf8(ran.output) + ran.errors;
+    QCOMPARE(shown.contains(u"51 requests, 552 characters in all, are to be sent to the service. "
+                            "Go on? [y/N]"),
+             asked);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLineDocuments)
+#include "tst_command_line_documents.moc"
