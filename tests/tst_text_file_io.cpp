@@ -315,12 +315,12 @@ int main(int argc, char** argv) {
         const Result<WrittenIn> written = writeTextFile(path, inOnePiece(QStringLiteral("x")),
                                                         TextFileStyle{"UTF-8", false, false});
         std::printf("%s\n", written.ok() ? "written" : qPrintable(written.message()));
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (const QString path = qEnvironmentVariable(kChildPath); !path.isEmpty()) {
         const Result<LoadedTextFile> file = readTextFile(path, "UTF-8", kLimit);
         std::printf("%s\n", file.ok() ? "read" : qPrintable(file.message()));
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     TestTextFileIo test;
     return QTest::qExec(&test, argc, argv);
