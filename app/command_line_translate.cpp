@@ -10,6 +10,7 @@
 #include "app/progress_line.h"
 #include "app/settings_in_force.h"
 #include "app/translation_queue.h"
+#include "base/system_error.h"
 #include "lang/codes.h"
 #include "prefs/credential_store.h"
 #include "text/text_file_io.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -364,9 +366,14 @@ class DocumentRun {
             bytes.prepend(
                 (atLineStart_ ? QByteArray() : QByteArray("\n")) +
                 QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
-        if (!writeToStandardOutput(bytes))
-            return fail(task, QStringLiteral("cannot write the translation to standard output"),
-                        kNoTranslation);
+        if (!writeToStandardOutput(bytes)) {
+            // Nothing more can be written there: nothing more is sent.
+            fail(task,
+                 QStringLiteral("cannot write the translation to standard output: ") +
+                     systemErrorText(errno),
+                 kNoTranslation);
+            return stop();
+        }
         atLineStart_ = text->isEmpty() ? atLineStart_ : text->endsWith(u'\n');
     }
 
@@ -413,6 +420,7 @@ int translateFromCommandLine(const TranslateOptions& options) {
                 .arg(QDir::toNativeSeparators(QFile::decodeName(*options.outputDir))));
         return kNoTranslation;
     }
+    platform::failWritesToAClosedPipe();
     Interruption interruption;
     DocumentRun run(options, interruption);
     return run.run();

@@ -44,6 +44,10 @@ class InterruptSignal {
 
 [[nodiscard]] bool standardErrorIsATerminal();
 
+// From now on, a write to a standard output whose reader has gone fails
+// with an error the run reports, instead of a signal ending the program.
+void failWritesToAClosedPipe();
+
 // Asks `question` on the terminal the program runs in (/dev/tty), whatever
 // standard input and standard error are, and gives the line answered,
 // without its line end. Fails when there is no terminal to ask on, and when

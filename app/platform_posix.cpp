@@ -105,6 +105,10 @@ Result<qsizetype> readStandardInput(std::span<char> buffer, InterruptSignal& int
     }
 }
 
+void failWritesToAClosedPipe() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 bool standardErrorIsATerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

@@ -21,6 +21,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 using namespace velunio;
 using namespace velunio::test;
 
@@ -86,6 +88,7 @@ class TestCommandLineTranslate : public QObject {
     void translates();
     void takesRelativeRootsFromTheProgramsFolder();
     void ctrlCEndsThePendingRequest();
+    void closedStandardOutputEndsTheRun();
     void progressOnlyOnATerminal();
     void followsTheDesktopsProxySettings();
 };
@@ -310,6 +313,50 @@ void TestCommandLineTranslate::ctrlCEndsThePendingRequest() {
     QCOMPARE(program.exitCode(), 130);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))), Files{});
+}
+
+// Standard output whose reader has gone, as after `| head -c1`: the first
+// translation that cannot be written ends the run, and nothing more is sent.
+void TestCommandLineTranslate::closedStandardOutputEndsTheRun() {
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    // The direct route asks nothing of the credential store, whose D-Bus
+    // connection would ignore the signal for the program.
+    QStringList arguments{"--translate", "--route", "direct", "--target", "CIS", "--jobs", "1"};
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        QVERIFY(writeFile(folder.filePath(QString::fromLatin1(name)), name));
+        arguments.append(QString::fromLatin1(name));
+    }
+    ScriptedServer server;
+    QVERIFY(server.start({{"/api/translate", answer(200, "traduzzione")}}));
+    int ends[2] = {-1, -1};
+    QVERIFY(::pipe(ends) == 0);
+    ::close(ends[0]); // no reader
+    QProcess program;
+    prepareTranslateRun(program, server, folder.path(), localAppData.path());
+    program.setArguments(arguments);
+    // As a shell starts it, the signal of a closed pipe neither ignored nor
+    // blocked, which the child would inherit from Qt here.
+    program.setChildProcessModifier([end = ends[1]] {
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+        ::dup2(end, STDOUT_FILENO);
+    });
+    program.start();
+    const bool started = program.waitForStarted();
+    ::close(ends[1]);
+    QVERIFY(started);
+    QVERIFY(program.waitForFinished(60'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 3);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(
+        said.count(QStringLiteral("cannot write the translation to standard output: Broken pipe")),
+        1);
+    QCOMPARE(server.requests().size(), 1);
 }
 
 // Several texts: a progress line that counts them, on standard error when that is a
