@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_commands.h"
 
+#include "app/clipboard_text.h"
 #include "app/diagnostics.h"
 #include "app/settings_in_force.h"
 #include "app/text_area.h"
@@ -109,7 +110,12 @@ void loadtosource_clicked(App& app) {
 }
 
 void pastetosource_clicked(App& app) {
-    app.w.input->setPlainText(QGuiApplication::clipboard()->text());
+    const Result<QString> text = clipboardText(settingsInForce().maxTextFileBytes);
+    if (!text) {
+        printDiagnostic(text.failure());
+        return;
+    }
+    app.w.input->setPlainText(*text);
 }
 
 void cancelsource_clicked(App& app) {

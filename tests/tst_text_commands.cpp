@@ -6,6 +6,7 @@
 #include "tests/support/files.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
+#include "tests/support/x11_clipboard_owner.h"
 #include "text/text_file.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ using velunio::test::rightColumnWidgets;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
 using velunio::test::writeFile;
+using velunio::test::X11ClipboardOwner;
 
 namespace {
 
@@ -656,6 +658,50 @@ class TestTextCommands : public QObject {
         window->w.input->setPlainText(kOldText);
         window->w.button3->click();
         QCOMPARE(areaText(window->w.input), QString());
+    }
+
+    // The clipboard cannot be had: the source stays, and standard error says
+    // why.
+    void pasteFailureKeepsTheSource_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("owner never answers") << "silent owner" << "did not answer in time";
+        QTest::newRow("owner refuses its text") << "refusing owner" << "offered text but sent none";
+        QTest::newRow("over the limit") << QString(17, u'a') << "more than 16 bytes";
+        // Counted as UTF-8, as a loaded file is: nine characters, 18 bytes.
+        QTest::newRow("over the limit in UTF-8") << QString(9, u'é') << "more than 16 bytes";
+    }
+
+    void pasteFailureKeepsTheSource() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, why);
+        std::optional<X11ClipboardOwner> owner;
+        const unsigned long successor = window->w.window->winId();
+        if (clipboard == u"silent owner")
+            owner.emplace(X11ClipboardOwner::Answers::Nothing, successor);
+        else if (clipboard == u"refusing owner")
+            owner.emplace(X11ClipboardOwner::Answers::TargetsOnly, successor);
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
+        QVERIFY(!owner || owner->owned());
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", "16");
+        window->w.input->setPlainText(kOldText);
+        StderrCapture stderrCapture;
+        window->w.button3->click();
+        const QString said = stderrCapture.take();
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
+        QCOMPARE(areaText(window->w.input), kOldText);
+        QVERIFY2(said.contains(why), qPrintable(said));
+        // The program can own the clipboard again.
+        owner.reset();
+    }
+
+    void pasteAtTheLimit() {
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", "16");
+        QGuiApplication::clipboard()->setText(QString(8, u'é'));
+        window->w.button3->click();
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
+        QCOMPARE(areaText(window->w.input), QString(8, u'é'));
     }
 
     void copyAddsOneLineFeed_data() {
