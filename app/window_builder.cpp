@@ -10,9 +10,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFontMetrics>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -56,28 +58,74 @@ constexpr auto kAboutImage = "Babel-tower-with-stairs.png";
 
 using Images = std::map<QString, QPixmap>;
 
-// Every icon of the controls and the About image, each file once.
-[[nodiscard]] QStringList imageFiles() {
+// Every icon of the controls, each file once.
+[[nodiscard]] QStringList iconFiles() {
     QStringList files;
     for (const Control& control : windowControls()) {
         if (control.icon && !files.contains(QLatin1String(control.icon)))
             files.append(QString::fromLatin1(control.icon));
     }
-    files.append(QString::fromLatin1(kAboutImage));
     return files;
 }
 
-[[nodiscard]] bool loadImages(Images& images) {
-    for (const QString& file : imageFiles()) {
-        QPixmap pixmap;
-        if (!pixmap.load(file, "PNG")) {
-            printDiagnostic(
-                QStringLiteral("cannot load image \"%1\" from the working directory").arg(file));
+// Named as PNG, Qt reads a file with its own PNG reader, without loading
+// every image plugin to ask each whether it knows the file better.
+class PngFile {
+  public:
+    explicit PngFile(const QString& name) : file_(name) {
+        if (file_.open(QIODevice::ReadOnly))
+            reader_.setDevice(&file_);
+        reader_.setFormat("png");
+        reader_.setAutoDetectImageFormat(false);
+    }
+
+    // The picture's size as its header gives it; invalid when the file
+    // cannot be read as PNG.
+    [[nodiscard]] QSize size() const { return file_.isOpen() ? reader_.size() : QSize(); }
+
+    // The picture, or a null one.
+    [[nodiscard]] QPixmap read() {
+        return file_.isOpen() ? QPixmap::fromImage(reader_.read()) : QPixmap();
+    }
+
+  private:
+    QFile file_;
+    QImageReader reader_;
+};
+
+// The name of the twice-as-large picture of `file`, for screens scaled by two.
+[[nodiscard]] QString twiceAsLarge(const QString& file) {
+    return QString(file).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+}
+
+void sayCannotLoad(const QString& file) {
+    printDiagnostic(
+        QStringLiteral("cannot load image \"%1\" from the working directory").arg(file));
+}
+
+// Each icon, and its twice-as-large picture where there is one.
+[[nodiscard]] bool loadIcons(Images& images) {
+    for (const QString& file : iconFiles()) {
+        QPixmap pixmap = PngFile(file).read();
+        if (pixmap.isNull()) {
+            sayCannotLoad(file);
             return false;
         }
         images.emplace(file, std::move(pixmap));
+        if (QPixmap twice = PngFile(twiceAsLarge(file)).read(); !twice.isNull())
+            images.emplace(twiceAsLarge(file), std::move(twice));
     }
     return true;
+}
+
+// The About picture is the one image off screen at start, and by far the
+// slowest to decode: start-up reads its header, and the page decodes it when
+// first shown.
+[[nodiscard]] QSize checkAboutImage() {
+    const QSize size = PngFile(QString::fromLatin1(kAboutImage)).size();
+    if (!size.isValid())
+        sayCannotLoad(QString::fromLatin1(kAboutImage));
+    return size;
 }
 
 // The green background and the text on it, for `widget` and what it holds
@@ -168,10 +216,9 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
 // scaled, not for a window moved to a second one.
 [[nodiscard]] QIcon iconOf(const Images& images, const char* file) {
     QIcon icon(images.at(QString::fromLatin1(file)));
-    const QString twice =
-        QString::fromLatin1(file).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
-    if (QFileInfo::exists(twice))
-        icon.addFile(twice);
+    if (const auto twice = images.find(twiceAsLarge(QString::fromLatin1(file)));
+        twice != images.end())
+        icon.addPixmap(twice->second);
     return icon;
 }
 
@@ -320,7 +367,26 @@ void createHelpPage(App& app) {
     layout->addWidget(w.stHelp);
 }
 
-void createAboutPage(App& app, const Images& images) {
+// Gives the About image button its picture when the About page is first
+// shown; a file that cannot be decoded then leaves the button bare.
+void showAboutImageWhenAsked(Widgets& w) {
+    auto asked = std::make_shared<QMetaObject::Connection>();
+    *asked = QObject::connect(
+        w.notebook, &QTabWidget::currentChanged, w.button43, [&w, asked](int index) {
+            if (w.notebook->widget(index) != w.pageAbout)
+                return;
+            QObject::disconnect(*asked);
+            const QPixmap picture = PngFile(QString::fromLatin1(kAboutImage)).read();
+            if (picture.isNull()) {
+                sayCannotLoad(QString::fromLatin1(kAboutImage));
+                return;
+            }
+            w.button43->setIcon(QIcon(picture));
+            w.button43->adjustSize();
+        });
+}
+
+void createAboutPage(App& app, QSize aboutImageSize) {
     Widgets& w = app.w;
     auto* layout = new QVBoxLayout(w.pageAbout);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -333,14 +399,13 @@ void createAboutPage(App& app, const Images& images) {
     layout->addWidget(w.label39, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
 
-    const QPixmap& picture = images.at(QString::fromLatin1(kAboutImage));
-    w.button43 = new QPushButton(QIcon(picture), QString(), w.pageAbout);
-    w.button43->setIconSize(picture.size());
+    w.button43 = new QPushButton(w.pageAbout);
+    w.button43->setIconSize(aboutImageSize);
     // It does nothing, so the keyboard passes it by.
     w.button43->setFocusPolicy(Qt::NoFocus);
-    w.button43->adjustSize();
     w.button43->move(kAboutImageX, kAboutImageY);
     w.button43->raise();
+    showAboutImageWhenAsked(w);
 }
 
 // Down the left column, then the right one; labels take no focus, and the
@@ -363,13 +428,16 @@ bool buildWindow(App& app) {
     createWindow(app);
     createNotebook(app);
     Images images;
-    if (!loadImages(images))
+    if (!loadIcons(images))
         return false; // the App takes the unfinished window with it
+    const QSize aboutImageSize = checkAboutImage();
+    if (!aboutImageSize.isValid())
+        return false;
     createLeftColumn(app, images);
     createRightColumn(app, images);
     hideUntilAsked(app.w);
     createHelpPage(app);
-    createAboutPage(app, images);
+    createAboutPage(app, aboutImageSize);
     setTabOrder(app.w);
     nameForScreenReaders(app.w);
     // The user comes to type the text to translate.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: from the folder that holds its images,
 // on a real X server.
+#include "tests/support/files.h"
 #include "tests/support/x11_window.h"
 
 #include <QDir>
@@ -132,13 +133,26 @@ class TestEndToEnd : public QObject {
         QCOMPARE(program.exitCode(), 0);
     }
 
+    void missingImageStopsStartUp_data() {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("an icon missing") << "key.png" << false;
+        QTest::newRow("the About image missing") << "Babel-tower-with-stairs.png" << false;
+        QTest::newRow("the About image not a picture") << "Babel-tower-with-stairs.png" << true;
+    }
+
     void missingImageStopsStartUp() {
-        // A copy of the stage folder without one image.
+        QFETCH(QString, image);
+        QFETCH(bool, present);
+        // A copy of the stage folder without one image, or with text in its
+        // place.
         QTemporaryDir stage;
         const QDir from(QStringLiteral(VELUNIO_STAGE_DIR));
         for (const QString& file : from.entryList(QDir::Files))
             QVERIFY(QFile::copy(from.filePath(file), stage.filePath(file)));
-        QVERIFY(QFile::remove(stage.filePath(QStringLiteral("key.png"))));
+        QVERIFY(QFile::remove(stage.filePath(image)));
+        if (present)
+            QVERIFY(velunio::test::writeFile(stage.filePath(image), "not a picture\n"));
 
         QProcess program;
         program.setWorkingDirectory(stage.path());
@@ -153,7 +167,7 @@ class TestEndToEnd : public QObject {
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(errors.contains(QStringLiteral("key.png")), qPrintable(errors));
+        QVERIFY2(errors.contains(image), qPrintable(errors));
     }
 };
 

@@ -324,6 +324,9 @@ class TestWindowBuilder : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QCOMPARE(w.button43->pos(), QPoint(204, 344));
         QCOMPARE(w.button43->iconSize(), QSize(512, 512));
+        // Decoded once the page is shown, and the button takes its size.
+        QCOMPARE(w.button43->icon().availableSizes(), QList<QSize>{QSize(512, 512)});
+        QVERIFY(w.button43->width() >= 512 && w.button43->height() >= 512);
         QCOMPARE(w.button43->focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(w.button43, Qt::LeftButton);
         QCOMPARE(w.notebook->currentWidget(), w.pageAbout);
