@@ -59,27 +59,26 @@ void normaliseLineEnds(QString& text) {
 
 TextPieces::TextPieces(QByteArrayView bytes, QByteArrayView charset, InvalidBytes invalid,
                        qsizetype pieceBytes)
-    : converter_(openConverter(charset)), at_(bytes.data()), end_(bytes.data() + bytes.size()),
+    : at_(bytes.data()), end_(bytes.data() + bytes.size()),
       pieceBytes_(std::max<qsizetype>(1, pieceBytes)) {
     // Qt decodes UTF-8, the charset of nearly every file, several times faster
-    // than ICU. Where invalid bytes are replaced, ICU's choice of how many
-    // U+FFFD stand for a sequence is kept.
-    if (converter_ && invalid == InvalidBytes::Stop && namesUtf8(charset)) {
+    // than ICU, which is then not opened at all. Where invalid bytes are
+    // replaced, ICU's choice of how many U+FFFD stand for a sequence is kept.
+    if (invalid == InvalidBytes::Stop && namesUtf8(charset)) {
         utf8_.emplace(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         // Qt leaves a sequence cut short at the very end in its state, unsaid.
         cutShort_ = endsMidCharacter(bytes);
+        return;
     }
+    converter_ = openConverter(charset);
     if (!converter_ && invalid == InvalidBytes::Replace)
         converter_ = openConverter(kUtf8);
     UErrorCode status = U_ZERO_ERROR;
-    if (converter_) {
-        if (invalid == InvalidBytes::Stop)
-            ucnv_setToUCallBack(converter_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                                nullptr, &status);
-        else
-            ucnv_setToUCallBack(converter_.get(), substituteReplacementCharacter, nullptr, nullptr,
-                                nullptr, &status);
-    }
+    if (converter_)
+        ucnv_setToUCallBack(converter_.get(),
+                            invalid == InvalidBytes::Stop ? UCNV_TO_U_CALLBACK_STOP
+                                                          : substituteReplacementCharacter,
+                            nullptr, nullptr, nullptr, &status);
     if (!converter_ || U_FAILURE(status)) {
         failed_ = true;
         done_ = true;
