@@ -401,6 +401,32 @@ class TestTextCommands : public QObject {
         QVERIFY(fileBytes(saved) == text.toUtf8());
     }
 
+    // A text long enough to go in by turns: a close asked for as it starts
+    // to show closes the window, and what it leaves in the area is a start
+    // of the text, whatever the turn the close came in.
+    void closeWhileALongFileShows() {
+        const QString line = QStringLiteral("Le village s’étend au pied de la montagne.\n");
+        const QString text = line.repeated((16 << 20) / line.size());
+        const QString path = pathIn(QStringLiteral("long.txt"));
+        QVERIFY(writeFile(path, text.toUtf8()));
+        auto& w = window->w;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        bool closeAsked = false;
+        const QMetaObject::Connection showing =
+            connect(w.input->document(), &QTextDocument::contentsChanged, this,
+                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", QByteArray::number(text.size() * 2));
+        QVERIFY(loadFile(path));
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
+        disconnect(showing);
+        QVERIFY(closeAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        QVERIFY(text.startsWith(areaText(w.input)));
+    }
+
     void loadFailures_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
