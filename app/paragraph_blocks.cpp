@@ -35,8 +35,9 @@ void setMark(QTextBlock block, int mark, bool on) {
 
 // Where a paragraph that must go on in a new block within `room` characters
 // of `line` is best cut: after a space, where the line can wrap anyway;
-// else before a character that starts one, so that no letter is parted
-// from its accents; else anywhere but inside a surrogate pair.
+// else before a character that is neither a combining mark nor the second
+// half of a surrogate pair, so that no letter is parted from its accents;
+// else anywhere but inside a surrogate pair.
 [[nodiscard]] qsizetype cutWithin(QStringView line, qsizetype room) {
     constexpr qsizetype kLookBack = 64;
     const qsizetype floor = std::max<qsizetype>(0, room - kLookBack);
