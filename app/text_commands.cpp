@@ -115,7 +115,7 @@ void pastetosource_clicked(App& app) {
         printDiagnostic(text.failure());
         return;
     }
-    app.w.input->setPlainText(*text);
+    setAreaText(app.w.input, *text);
 }
 
 void cancelsource_clicked(App& app) {

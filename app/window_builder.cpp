@@ -194,7 +194,7 @@ void sizeForCharacters(QPlainTextEdit* area, int columns, int lines) {
 }
 
 [[nodiscard]] QPlainTextEdit* createTextArea(QWidget* parent) {
-    auto* area = new QPlainTextEdit(parent);
+    auto* area = new TextArea(parent);
     area->setFont(textAreaFont(kTextAreaPoints));
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -5,9 +5,9 @@ set -euo pipefail
 "$(dirname "$0")/require-private-keyring.sh"
 build=$1
 shift
-# The sections to run (startup, language, requests, large, files, cli,
+# The sections to run (startup, language, requests, large, files, long, cli,
 # documents); all by default.
-sections=${*:-startup language requests large files cli documents}
+sections=${*:-startup language requests large files long cli documents}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
 stage=$build/stage
@@ -249,6 +249,24 @@ print(f"  peak memory above the start: Load {f['load_peak_mib']:.1f} MiB "
       f"(floor {f['save_floor_peak_mib']:.1f})")
 print(f"this machine: memory never touched before takes {f['fresh_ms_per_mib']:.2f} ms per MiB "
       f"to write, {f['rewrite_ms_per_mib']:.2f} ms per MiB once touched")
+PY
+fi
+
+if wants long; then
+echo "== Long lines: texts hard to lay out, shown as a reply and as a loaded file, against the same characters in lines of 80"
+"$bench/bench_long_lines" "$work" 3 >"$work/long.jsonl"
+python3 - "$work/long.jsonl" <<'PY'
+import json, sys
+verdict = lambda ok: "met" if ok else "MISSED"
+# The texts the goal names; the others are shown for comparison.
+goal = ("letters, no space, 4 MiB", "a million combining marks", "bidi controls, 1.2 M characters")
+print("medians of 3 rounds, from the text's bytes to it shown; the event loop's longest hold meanwhile:")
+for row in map(json.loads, open(sys.argv[1])):
+    ratio = row["ms"] / row["lines_ms"]
+    mark = f" (goal: at most 3) {verdict(ratio <= 3)}" if row["text"] in goal else ""
+    hold = max(row["longest_hold_ms"], row["lines_longest_hold_ms"])
+    print(f"  {row['text']:32} as a {row['as']:5} {row['ms']:7.0f} ms, in lines {row['lines_ms']:7.0f} ms, "
+          f"ratio {ratio:.2f}{mark}; longest hold {hold:.0f} ms (goal: at most 1000) {verdict(hold <= 1000)}")
 PY
 fi
 

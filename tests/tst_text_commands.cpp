@@ -4,9 +4,11 @@
 #include "app/localisation.h"
 #include "app/text_area.h"
 #include "tests/support/files.h"
+#include "tests/support/hostile_texts.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x11_clipboard_owner.h"
+#include "tests/support/x11_window.h"
 #include "text/text_file.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -40,7 +43,9 @@
 #include <sys/stat.h>
 
 using velunio::areaText;
+using velunio::test::addHostileTextRows;
 using velunio::test::fileBytes;
+using velunio::test::requestClose;
 using velunio::test::rightColumnWidgets;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
@@ -349,6 +354,79 @@ class TestTextCommands : public QObject {
         QVERIFY(!area->document()->isModified());
         QCOMPARE(area->textCursor().position(), 0);
         QCOMPARE(area->verticalScrollBar()->value(), 0);
+    }
+
+    void hostileTextLoads_data() {
+        QTest::addColumn<QString>("text");
+        addHostileTextRows();
+    }
+
+    // Texts that Qt's line layout is slowest over: the window hears a close
+    // made as the text starts to show, and the text reads back whole.
+    void hostileTextLoads() {
+        QFETCH(QString, text);
+        auto& w = window->w;
+        const QString path = pathIn(QStringLiteral("long.txt"));
+        QVERIFY(writeFile(path, text.toUtf8()));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        bool closeAsked = false;
+        const QMetaObject::Connection showing =
+            connect(w.input->document(), &QTextDocument::contentsChanged, this,
+                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
+        QVERIFY(loadFile(path));
+        disconnect(showing);
+        QVERIFY(closeAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QVERIFY(loadFile(path));
+        QVERIFY(areaText(w.input) == text);
+        QVERIFY(w.input->document()->blockCount() > 1);
+        w.input->selectAll();
+        QTest::keyClick(w.input, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text() == text);
+        // The same text as a translation: copied and saved whole.
+        w.input->selectAll();
+        QTest::keyClick(w.input, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(areaText(w.input), QString());
+        w.dest->setFocus();
+        QTest::keyClick(w.dest, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(areaText(w.dest) == text);
+        w.button5->click();
+        QVERIFY(QGuiApplication::clipboard()->text() == text + u'\n');
+        const QString saved = pathIn(QStringLiteral("saved.txt"));
+        QVERIFY(saveAs(saved));
+        QVERIFY(fileBytes(saved) == text.toUtf8());
+    }
+
+    // A text long enough to go in by turns: a close asked for as it starts
+    // to show closes the window, and what it leaves in the area is a start
+    // of the text, whatever the turn the close came in.
+    void closeWhileALongFileShows() {
+        const QString line = QStringLiteral("Le village s’étend au pied de la montagne.\n");
+        const QString text = line.repeated((16 << 20) / line.size());
+        const QString path = pathIn(QStringLiteral("long.txt"));
+        QVERIFY(writeFile(path, text.toUtf8()));
+        auto& w = window->w;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        bool closeAsked = false;
+        const QMetaObject::Connection showing =
+            connect(w.input->document(), &QTextDocument::contentsChanged, this,
+                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
+        qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", QByteArray::number(text.size() * 2));
+        QVERIFY(loadFile(path));
+        qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
+        disconnect(showing);
+        QVERIFY(closeAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        QVERIFY(text.startsWith(areaText(w.input)));
     }
 
     void loadFailures_data() {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The translate buttons and Ctrl+S on the real window, against a local
 // HTTPS server.
+#include "app/text_area.h"
 #include "app/translate_handlers.h"
 
 #include "service/form_encoding.h"
 #include "service/settings.h"
+#include "text/text_pieces.h"
 
+#include "tests/support/hostile_texts.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/setting_variables.h"
@@ -18,6 +21,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -26,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,6 +111,8 @@ class TestTranslate : public QObject {
     void emptySourceIsStillSent();
     void showsReply_data();
     void showsReply();
+    void hostileReplies_data();
+    void hostileReplies();
     void readsTargetAtClick();
     void sendsLastVarietyWithoutSelection();
 
@@ -227,6 +234,56 @@ void TestTranslate::showsReply() {
     translatebyRAPIDAPI_clicked(window.app);
     QCOMPARE(window.w.dest->toPlainText(), shown);
     QCOMPARE(window.w.input->toPlainText(), QStringLiteral("Le cœur a ses raisons"));
+}
+
+void TestTranslate::hostileReplies_data() {
+    QTest::addColumn<QString>("text");
+    addHostileTextRows();
+}
+
+// A source that Qt's line layout is slowest over, echoed as the reply: the
+// window hears a close made as the reply starts to show, and the text sent,
+// shown and copied is whole.
+void TestTranslate::hostileReplies() {
+    QFETCH(QString, text);
+    ScriptedReply echo = answer(200);
+    echo.echo = true;
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", echo}}));
+    pointServiceAt(server);
+    TestWindow window;
+    QVERIFY(window.built);
+    const QByteArray bytes = text.toUtf8();
+    TextPieces source(bytes, "UTF-8", InvalidBytes::Replace);
+    setAreaText(window.w.input, source);
+    window.w.comboboxTarget->setCurrentIndex(0);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    window.w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.w.window));
+    bool closeAsked = false;
+    const QMetaObject::Connection showing =
+        connect(window.w.dest->document(), &QTextDocument::contentsChanged, this,
+                [&] { closeAsked = closeAsked || requestClose(window.w.window->winId()); });
+    window.w.button9->click();
+    disconnect(showing);
+    QVERIFY(closeAsked);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.w.window->isVisible(), 20000);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+
+    window.w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.w.window));
+    window.w.button9->click();
+    const QString shown = QStringLiteral("[CIS] ") + text + u'\n';
+    QVERIFY(areaText(window.w.dest) == shown);
+    const QList<RecordedRequest> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    for (const RecordedRequest& sent : requests)
+        QVERIFY(sent.body.startsWith("s=" + formEncode(text + u'\n') + "&"));
+    window.w.button5->click();
+    QVERIFY(QGuiApplication::clipboard()->text() == shown + u'\n');
+    window.w.dest->selectAll();
+    QTest::keyClick(window.w.dest, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text() == shown);
 }
 
 void TestTranslate::readsTargetAtClick() {
