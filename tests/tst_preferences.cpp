@@ -6,9 +6,9 @@
 #include "app/window.h"
 #include "lang/interface_text.h"
 #include "prefs/credential_store.h"
+#include "tests/support/credential_calls.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/keyring_guard.h"
-#include "tests/support/plain_wait.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
@@ -29,7 +29,8 @@
 using namespace velunio;
 using velunio::test::clearStoredKey;
 using velunio::test::failureOf;
-using velunio::test::plainWait;
+using velunio::test::keyStored;
+using velunio::test::lookedUpKey;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
 
@@ -71,22 +72,26 @@ class TestPreferences : public QObject {
         QCOMPARE(inStore(), std::nullopt);
     }
     static void putInStore(const QString& key) {
-        const Result<KeyStored> stored = storeMarketplaceKey(key, plainWait());
+        const Result<KeyStored> stored = keyStored(key);
         QVERIFY2(stored.ok(), qPrintable(failureOf(stored)));
     }
     // The stored key; none when the store has none or cannot be asked.
     [[nodiscard]] static std::optional<QString> inStore() {
-        const Result<std::optional<QString>> found = lookupMarketplaceKey(plainWait());
+        const Result<std::optional<QString>> found = lookedUpKey();
         if (!found)
             qWarning("%s", qPrintable(found.message()));
         return found ? *found : std::nullopt;
     }
+
+    // Once the credential store has answered Initialize.
+    void keyArrived() const { QTRY_VERIFY(!window->app.state.storedKey.pending()); }
 
     // A new window, as at the next start of the program.
     void restart() {
         window = std::make_unique<TestWindow>();
         QVERIFY(window->built);
         QVERIFY(Initialize(window->app, InvalidFile::UseDefaults));
+        keyArrived();
     }
 
   private Q_SLOTS:
@@ -187,6 +192,7 @@ class TestPreferences : public QObject {
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
         QVERIFY(window->w.entry2->text().isEmpty());
         QTest::mouseClick(window->w.button25, Qt::LeftButton);
+        keyArrived();
         QVERIFY(window->w.entry2->text().isEmpty());
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
     }
@@ -309,12 +315,15 @@ class TestPreferences : public QObject {
     void escapeEndsTheKeyringWait_data() {
         QTest::addColumn<bool>("initialize");
         QTest::newRow("Register API key's store") << false;
-        QTest::newRow("Initialize's lookup") << true;
+        QTest::newRow("a translation waiting for Initialize's lookup") << true;
     }
     // The private keyring answers at once, so Escape comes as soon as the
-    // handler's first wait runs its loop, before the store has answered.
+    // handler's wait runs its loop, before the store has answered. Initialize
+    // itself never waits: the translation clicked right after it does.
     void escapeEndsTheKeyringWait() {
         QFETCH(bool, initialize);
+        // Were the translation sent, it would go nowhere.
+        qputenv("VELUNIO_RAPIDAPI_URL", "https://127.0.0.1:9/");
         putInStore(QStringLiteral("stored-key"));
         writeFile("[DEFAULT]\ntargetlanguage = SAR\n");
         restart();
@@ -322,15 +331,22 @@ class TestPreferences : public QObject {
         w.comboboxTarget->setCurrentIndex(2);
         putInStore(QStringLiteral("newer-key"));
         QTest::keyClicks(w.entry2, QStringLiteral("typed-key"));
-        QTimer::singleShot(0, w.window, [&w] { QTest::keyClick(w.window, Qt::Key_Escape); });
         StderrCapture stderrCapture;
-        (initialize ? w.button25 : w.button82)->click();
+        if (initialize) {
+            w.button25->click();
+            QVERIFY(window->app.state.storedKey.pending());
+        }
+        QTimer::singleShot(0, w.window, [&w] { QTest::keyClick(w.window, Qt::Key_Escape); });
+        (initialize ? w.button9 : w.button82)->click();
         const QString said = stderrCapture.take();
+        qunsetenv("VELUNIO_RAPIDAPI_URL");
 
         QVERIFY2(said.contains(QStringLiteral("cancelled")), qPrintable(said));
         QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("newer-key")));
-        // Initialize applies the file, and keeps the key in force; Register
+        // Initialize applied the file, and the key in force stays; Register
         // API key wrote the file and keeps the key just taken from the entry.
+        QVERIFY(!window->app.state.storedKey.pending());
+        QVERIFY(w.dest->toPlainText().isEmpty());
         QCOMPARE(window->app.state.sRapidapiKey,
                  initialize ? QStringLiteral("stored-key") : QStringLiteral("typed-key"));
         QCOMPARE(w.comboboxTarget->currentIndex(), initialize ? 1 : 2);
