@@ -12,19 +12,23 @@
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velunio;
 using velunio::test::clearStoredKey;
@@ -33,6 +37,56 @@ using velunio::test::keyStored;
 using velunio::test::lookedUpKey;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
+
+namespace {
+
+// Set in a child run of this program, which then registers keys named
+// after it instead of running the tests, once it reads a byte.
+constexpr char kRegisteringChild[] = "VELUNIO_TEST_REGISTERING_CHILD";
+constexpr char kChildTarget[] = "VELUNIO_TEST_CHILD_TARGET";
+constexpr int kRegistersEach = 6;
+
+[[nodiscard]] QByteArray savedFile(int targetIndex) {
+    return QByteArray("[DEFAULT]\ninterfacelanguage = FRE\nwritingmode = separate\n"
+                      "sourcelanguage = FRE\ntargetlanguage = ") +
+           (targetIndex == 1 ? "SAR" : "TAR") + "\n\n";
+}
+
+// A window of its own, as a second program would have.
+int registeringChildMain() {
+    TestWindow window;
+    if (!window.built || !Initialize(window.app, InvalidFile::UseDefaults))
+        return 2;
+    while (window.app.state.storedKey.pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    char go = 0;
+    if (::read(STDIN_FILENO, &go, 1) != 1)
+        return 2;
+    window.w.comboboxTarget->setCurrentIndex(qEnvironmentVariableIntValue(kChildTarget));
+    for (int turn = 1; turn <= kRegistersEach; ++turn) {
+        window.w.entry2->setText(
+            QStringLiteral("%1-%2").arg(qEnvironmentVariable(kRegisteringChild)).arg(turn));
+        window.w.button82->click();
+    }
+    return 0;
+}
+
+// The entries under our attributes, as secret-tool finds them.
+[[nodiscard]] int storedEntries() {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"),
+                QStringLiteral("Velunio"), QStringLiteral("username"),
+                QStringLiteral("RapidapiKey")});
+    if (!tool.waitForFinished(30'000))
+        return -1;
+    int count = 0;
+    for (const QByteArray& line : tool.readAllStandardOutput().split('\n'))
+        count += line.startsWith('[');
+    return count;
+}
+
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -353,6 +407,41 @@ class TestPreferences : public QObject {
         QCOMPARE(fileBytes().contains("targetlanguage = TAR"), !initialize);
     }
 
+    // Two programs registering keys at the same moment, each removing the
+    // older entries it finds, which the other may be removing too: GLib
+    // says nothing (any critical would end them), nor do they, and one
+    // entry is left, holding one of their last keys, beside a whole file.
+    void concurrentRegistersLeaveOneKey() {
+        putInStore(QStringLiteral("before"));
+        std::array<QProcess, 2> children;
+        const std::array<QString, 2> names{QStringLiteral("first"), QStringLiteral("second")};
+        for (size_t index = 0; index < children.size(); ++index) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("G_DEBUG"), QStringLiteral("fatal-criticals"));
+            environment.insert(QString::fromLatin1(kRegisteringChild), names[index]);
+            environment.insert(QString::fromLatin1(kChildTarget), QString::number(index + 1));
+            children[index].setProcessEnvironment(environment);
+            children[index].start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(children[index].waitForStarted());
+        }
+        for (QProcess& child : children) {
+            child.write("g");
+            child.closeWriteChannel();
+        }
+        for (QProcess& child : children) {
+            QVERIFY(child.waitForFinished(120'000));
+            const QByteArray errors = child.readAllStandardError();
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child.exitCode() == 0 && errors.isEmpty(), errors.constData());
+        }
+        QCOMPARE(storedEntries(), 1);
+        const std::optional<QString> kept = inStore();
+        QVERIFY(kept == names[0] + QStringLiteral("-%1").arg(kRegistersEach) ||
+                kept == names[1] + QStringLiteral("-%1").arg(kRegistersEach));
+        QVERIFY2(fileBytes() == savedFile(1) || fileBytes() == savedFile(2),
+                 fileBytes().constData());
+    }
+
     void saveThatCannotWriteChangesNothing() {
         putInStore(QStringLiteral("k1"));
         restart();
@@ -370,5 +459,12 @@ class TestPreferences : public QObject {
     }
 };
 
-QTEST_MAIN(TestPreferences)
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (!qEnvironmentVariableIsEmpty(kRegisteringChild))
+        return registeringChildMain();
+    TestPreferences test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_preferences.moc"
