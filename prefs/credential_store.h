@@ -52,6 +52,8 @@ class PendingCredentialCall {
     // Whether the callback is still to be called.
     [[nodiscard]] bool pending() const;
 
+    // What each backend's calls are: drop() lets go of the callback
+    // without calling it.
     struct Call {
         virtual ~Call() = default;
         virtual void cancel() = 0;
