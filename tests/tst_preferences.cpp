@@ -407,6 +407,32 @@ class TestPreferences : public QObject {
         QCOMPARE(fileBytes().contains("targetlanguage = TAR"), !initialize);
     }
 
+    void keyOnItsWayAfterInitialize_data() {
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("Save preferences waits for it") << false;
+        QTest::newRow("Register API key drops it") << true;
+    }
+    // Clicked right after Initialize, before the store has answered it: Save
+    // preferences stores the key Initialize brings, not the one in force
+    // before; the key Register API key takes from the entry is never
+    // overwritten by that late answer.
+    void keyOnItsWayAfterInitialize() {
+        QFETCH(bool, registering);
+        putInStore(QStringLiteral("k1"));
+        restart();
+        putInStore(QStringLiteral("k2"));
+        auto& w = window->w;
+        w.entry2->setText(QStringLiteral("typed"));
+        w.button25->click();
+        QVERIFY(window->app.state.storedKey.pending());
+        (registering ? w.button82 : w.button88)->click();
+        QVERIFY(!window->app.state.storedKey.pending());
+        QCoreApplication::processEvents();
+        const QString expected = registering ? QStringLiteral("typed") : QStringLiteral("k2");
+        QCOMPARE(window->app.state.sRapidapiKey, expected);
+        QCOMPARE(inStore(), std::optional<QString>(expected));
+    }
+
     // Two programs registering keys at the same moment, each removing the
     // older entries it finds, which the other may be removing too: GLib
     // says nothing (any critical would end them), nor do they, and one
