@@ -34,7 +34,9 @@ bool ArrivingKey::await(const Wait& wait) {
     waiting_ = &loop;
     bool cancelled = false;
     wait(loop, [this, &cancelled] {
-        cancelled = pending();
+        if (!pending())
+            return; // the key came first, or this is the second cancel
+        cancelled = true;
         call_.cancel();
     });
     waiting_ = nullptr;

@@ -433,7 +433,9 @@ void openDefaultCollection(StoreConversation& talk, const ServiceRef& service,
 }
 
 // The order in which two programs storing at once agree on the entry that
-// stays: the Secret Service numbers its entries' paths as it makes them.
+// stays. gnome-keyring numbers its entries' paths as it makes them, so that
+// the newest stays; any order that both see alike would do, since the entry
+// that stays is given the key.
 [[nodiscard]] bool madeBefore(const QByteArray& path, const QByteArray& other) {
     return path.size() != other.size() ? path.size() < other.size() : path < other;
 }
