@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line_translate.h"
 
+#include "app/credential_wait.h"
 #include "app/diagnostics.h"
 #include "app/document_inputs.h"
 #include "app/exit_status.h"
@@ -12,7 +13,6 @@
 #include "app/translation_queue.h"
 #include "base/system_error.h"
 #include "lang/codes.h"
-#include "prefs/credential_store.h"
 #include "text/text_file_io.h"
 
 #include <QDir>
@@ -72,15 +72,17 @@ struct TargetAndKey {
     const bool needsKey = options.route == Route::Marketplace;
     if ((options.targetIndex || options.allTargets) && !needsKey)
         return {options.targetIndex.value_or(0), {}};
-    const KeyLookup lookup = needsKey ? KeyLookup([&wait] { return lookupMarketplaceKey(wait); })
-                                      : KeyLookup([]() -> Result<std::optional<QString>> {
-                                            return std::optional<QString>();
-                                        });
     const std::optional<InitializeChoice> choice =
-        preferencesInForce(lookup, PreferenceSelection{}, InvalidFile::UseDefaults);
+        preferencesInForce(PreferenceSelection{}, InvalidFile::UseDefaults);
     if (!choice) // not with UseDefaults; still, a key is not needed to go on
         return {options.targetIndex.value_or(0), {}};
-    return {options.targetIndex.value_or(choice->selection.targetIndex), choice->selection.key};
+    const int targetIndex = options.targetIndex.value_or(choice->selection.targetIndex);
+    if (!needsKey)
+        return {targetIndex, {}};
+    const KeyChoice key = chooseKey(lookupAndWait(wait), choice->fileKey, QString());
+    if (key.problem)
+        printDiagnostic(*key.problem);
+    return {targetIndex, key.key};
 }
 
 [[nodiscard]] bool writeToStandardOutput(QByteArrayView bytes) {

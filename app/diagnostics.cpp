@@ -15,12 +15,11 @@ void printDiagnostic(const Failure& failure) {
     printDiagnostic(failure.message);
 }
 
-std::optional<InitializeChoice> preferencesInForce(const KeyLookup& lookupKey,
-                                                   const PreferenceSelection& current,
+std::optional<InitializeChoice> preferencesInForce(const PreferenceSelection& current,
                                                    InvalidFile invalid) {
     const QString path = preferencesFilePath();
     Result<InitializeChoice> choice =
-        choosePreferences(readPreferencesFile(path), lookupKey, current, invalid, path);
+        choosePreferences(readPreferencesFile(path), current, invalid, path);
     if (!choice) {
         printDiagnostic(choice.failure());
         return std::nullopt;

@@ -17,8 +17,7 @@ void printDiagnostic(const Failure& failure);
 
 // choosePreferences() over the preferences file in force, each problem met
 // said on standard error; none when the file leaves everything as it is.
-[[nodiscard]] std::optional<InitializeChoice> preferencesInForce(const KeyLookup& lookupKey,
-                                                                 const PreferenceSelection& current,
+[[nodiscard]] std::optional<InitializeChoice> preferencesInForce(const PreferenceSelection& current,
                                                                  InvalidFile invalid);
 
 } // namespace velunio

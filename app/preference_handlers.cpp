@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/preference_handlers.h"
 
+#include "app/credential_wait.h"
 #include "app/diagnostics.h"
 #include "app/localisation.h"
 #include "app/request_wait.h"
-#include "prefs/credential_store.h"
 #include "prefs/preferences_location.h"
 
 #include <QComboBox>
@@ -21,9 +21,8 @@ bool Initialize(App& app, InvalidFile invalid) {
         .interfaceIndex = app.state.iInterfaceLang,
         .key = app.state.sRapidapiKey,
     };
-    // Every value is read, the stored key included, before any is applied.
-    const std::optional<InitializeChoice> choice = preferencesInForce(
-        [&app] { return lookupMarketplaceKey(requestWait(app)); }, current, invalid);
+    // Every value of the file is read before any is applied.
+    const std::optional<InitializeChoice> choice = preferencesInForce(current, invalid);
     if (!choice)
         return false;
 
@@ -31,8 +30,9 @@ bool Initialize(App& app, InvalidFile invalid) {
     w.comboboxTarget->setCurrentIndex(chosen.targetIndex);
     w.combobox2->setCurrentIndex(chosen.writingModeIndex);
     app.state.iInterfaceLang = chosen.interfaceIndex;
-    app.state.sRapidapiKey = chosen.key;
     InitializeInterface(app, *app.state.iInterfaceLang);
+    // The store may take long, or prompt; the window goes on meanwhile.
+    app.state.storedKey.lookUp(app, choice->fileKey);
     return true;
 }
 
@@ -44,6 +44,9 @@ void initialize_clicked(App& app) {
 }
 
 void savepreferences_clicked(App& app) {
+    // The key to store is the one the store is still to give.
+    if (!app.state.storedKey.await(requestWait(app)))
+        return;
     const Widgets& w = app.w;
     const PreferencesToWrite values =
         preferencesToWrite(w.comboboxInterface->currentIndex(), w.combobox2->currentIndex(),
@@ -53,7 +56,7 @@ void savepreferences_clicked(App& app) {
         printDiagnostic(written.failure());
         return;
     }
-    const Result<KeyStored> stored = storeMarketplaceKey(app.state.sRapidapiKey, requestWait(app));
+    const Result<KeyStored> stored = storeAndWait(app.state.sRapidapiKey, requestWait(app));
     if (!stored) {
         printDiagnostic(QStringLiteral("cannot store the key in the credential store: %1")
                             .arg(stored.message()));
@@ -64,6 +67,7 @@ void savepreferences_clicked(App& app) {
 }
 
 void registerapikey_clicked(App& app) {
+    app.state.storedKey.drop();
     app.state.sRapidapiKey = app.w.entry2->text();
     savepreferences_clicked(app);
 }

@@ -8,10 +8,11 @@
 
 namespace velunio {
 
-// Reads the preferences file and the stored key and applies them to the
-// lists, iInterfaceLang and sRapidapiKey, then applies the interface
-// language. Returns false, having changed nothing, only when the file is not
-// valid and `invalid` is ChangeNothing.
+// Reads the preferences file and applies it to the lists and
+// iInterfaceLang, then applies the interface language; asks the credential
+// store for the key, which sets sRapidapiKey once it comes (see
+// ArrivingKey). Returns false, having changed nothing, only when the file is
+// not valid and `invalid` is ChangeNothing.
 bool Initialize(App& app, InvalidFile invalid);
 
 void initialize_clicked(App& app);

@@ -19,6 +19,8 @@ namespace velunio {
 namespace {
 
 void translate(App& app, Route route) {
+    if (route == Route::Marketplace && !app.state.storedKey.await(requestWait(app)))
+        return;
     const Widgets& w = app.w;
     const Result<TranslationReply> reply =
         translateAndWait({.route = route,

@@ -2,6 +2,8 @@
 // The one window and the program-wide state that every handler acts on.
 #pragma once
 
+#include "app/arriving_key.h"
+
 #include <QString>
 
 #include <optional>
@@ -85,6 +87,9 @@ struct State {
     std::optional<int> iInterfaceLang;
     // The user's marketplace key; may be empty.
     QString sRapidapiKey;
+    // The stored key while the credential store has not yet answered
+    // Initialize.
+    ArrivingKey storedKey;
     // True while the direct-route button is shown.
     bool bKeyPressed = false;
     // True while a handler runs, waits included.

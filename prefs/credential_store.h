@@ -5,11 +5,12 @@
 #pragma once
 
 #include "base/result.h"
-#include "base/wait.h"
 
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,33 +19,65 @@ namespace velunio {
 inline constexpr char kCredentialService[] = "Velunio";
 inline constexpr char kCredentialAccount[] = "RapidapiKey";
 
-// Where the store answers through the event loop, each of its calls runs
-// through `wait`, which the front end hands in: it decides what the user may
-// do meanwhile, and its cancel ends the lookup or the store at once with the
-// failure "cancelled". The whole lookup or store also ends at `timeLimit`
-// (long enough to answer an unlock prompt). Other stores answer before
-// returning, and never wait.
-inline constexpr std::chrono::milliseconds kCredentialStoreTimeLimit{30'000};
+// How long a store that answers through the event loop may stay silent: each
+// of its answers must come within this, but for the time it shows an unlock
+// prompt, which is the user's to answer, however long they take.
+inline constexpr std::chrono::milliseconds kCredentialStoreAnswerLimit{5'000};
 
 // The stored key, or none when the store has no entry; an entry holding the
 // empty text gives the empty key. The failures of both calls never contain
 // the key; they say why the store could not be asked, and leave it to the
 // caller to say what was asked.
-[[nodiscard]] Result<std::optional<QString>>
-lookupMarketplaceKey(const Wait& wait,
-                     std::chrono::milliseconds timeLimit = kCredentialStoreTimeLimit);
+using KeyLookedUp = std::function<void(Result<std::optional<QString>>)>;
 
 // What a store that succeeded left behind: each older entry that could not
 // be removed, and why, in a message of its own.
 struct KeyStored {
     std::vector<Failure> problems;
 };
+using KeyStoreDone = std::function<void(Result<KeyStored>)>;
+
+// A lookup or a store on its way. Its owner decides how long it is wanted:
+// destroying the handle drops the call, whose callback is then never called.
+class PendingCredentialCall {
+  public:
+    PendingCredentialCall() = default;
+    ~PendingCredentialCall();
+    PendingCredentialCall(PendingCredentialCall&&) noexcept;
+    PendingCredentialCall& operator=(PendingCredentialCall&&) noexcept;
+
+    // Ends the call at once: its callback hears the failure "cancelled"
+    // before this returns. Does nothing once the call has ended.
+    void cancel();
+    // Whether the callback is still to be called.
+    [[nodiscard]] bool pending() const;
+
+    // What each backend's calls are: drop() lets go of the callback
+    // without calling it.
+    struct Call {
+        virtual ~Call() = default;
+        virtual void cancel() = 0;
+        virtual void drop() = 0;
+        [[nodiscard]] virtual bool pending() const = 0;
+    };
+    explicit PendingCredentialCall(std::shared_ptr<Call> call) : call_(std::move(call)) {}
+
+  private:
+    std::shared_ptr<Call> call_;
+};
+
+// Both calls return at once; their callback hears the outcome once, from the
+// event loop, never before they return.
+[[nodiscard]] PendingCredentialCall
+lookupMarketplaceKey(KeyLookedUp done,
+                     std::chrono::milliseconds answerLimit = kCredentialStoreAnswerLimit);
 
 // Replaces the entry; an empty key is stored as the empty text. On failure
 // nothing was stored, but for a store cancelled while the store takes the
-// new entry: it may still land there, beside the older one.
-[[nodiscard]] Result<KeyStored>
-storeMarketplaceKey(const QString& key, const Wait& wait,
-                    std::chrono::milliseconds timeLimit = kCredentialStoreTimeLimit);
+// new entry: it may still land there, beside the older one. Two programs
+// storing at once leave one entry, holding one of their keys.
+[[nodiscard]] PendingCredentialCall
+storeMarketplaceKey(const QString& key, KeyStoreDone done,
+                    std::chrono::milliseconds answerLimit = kCredentialStoreAnswerLimit);
 
 } // namespace velunio

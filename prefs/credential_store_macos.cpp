@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The credential store on macOS: a generic password of the Keychain, service
 // "Velunio", account "RapidapiKey", the key as UTF-8. The Keychain answers
-// before returning (its own prompts are modal), so there is no wait to run,
-// to cancel or to bound.
+// before returning (its own prompts are modal): the outcome only waits for
+// the event loop, and nothing is to bound.
+#include "prefs/answered_call.h"
 #include "prefs/credential_store.h"
 
 #include "text/utf8.h"
@@ -47,10 +48,7 @@ template <typename Ref> using Owned = std::unique_ptr<std::remove_pointer_t<Ref>
     return query;
 }
 
-} // namespace
-
-Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
-                                                    std::chrono::milliseconds /*timeLimit*/) {
+[[nodiscard]] Result<std::optional<QString>> storedKey() {
     const auto query = entryQuery();
     CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
     CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
@@ -69,8 +67,7 @@ Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
     return key;
 }
 
-Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
-                                      std::chrono::milliseconds /*timeLimit*/) {
+[[nodiscard]] Result<KeyStored> keyStored(const QString& key) {
     const Owned<CFDataRef> data(key.toUtf8().toCFData());
     const auto query = entryQuery();
     const auto change = newDictionary();
@@ -83,6 +80,18 @@ Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
     if (status != errSecSuccess)
         return Failure{keychainError(QStringLiteral("the Keychain did not take the key"), status)};
     return KeyStored{};
+}
+
+} // namespace
+
+PendingCredentialCall lookupMarketplaceKey(KeyLookedUp done,
+                                           std::chrono::milliseconds /*answerLimit*/) {
+    return answeredCall(storedKey(), std::move(done));
+}
+
+PendingCredentialCall storeMarketplaceKey(const QString& key, KeyStoreDone done,
+                                          std::chrono::milliseconds /*answerLimit*/) {
+    return answeredCall(keyStored(key), std::move(done));
 }
 
 } // namespace velunio

@@ -2,7 +2,8 @@
 // The credential store on Windows: a generic credential of the Credential
 // Manager, target "Velunio", user name "RapidapiKey", its blob the key as
 // UTF-16LE as the Manager's own tools expect it. The Manager answers at
-// once, so there is no wait to run, to cancel or to bound.
+// once: the outcome only waits for the event loop, and nothing is to bound.
+#include "prefs/answered_call.h"
 #include "prefs/credential_store.h"
 
 #include <cstring>
@@ -24,10 +25,7 @@ namespace {
     return QString::fromLatin1(text).toStdWString();
 }
 
-} // namespace
-
-Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
-                                                    std::chrono::milliseconds /*timeLimit*/) {
+[[nodiscard]] Result<std::optional<QString>> storedKey() {
     const std::wstring target = wide(kCredentialService);
     PCREDENTIALW credential = nullptr;
     if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
@@ -49,8 +47,7 @@ Result<std::optional<QString>> lookupMarketplaceKey(const Wait& /*wait*/,
     return std::optional<QString>(std::move(key));
 }
 
-Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
-                                      std::chrono::milliseconds /*timeLimit*/) {
+[[nodiscard]] Result<KeyStored> keyStored(const QString& key) {
     std::wstring target = wide(kCredentialService);
     std::wstring user = wide(kCredentialAccount);
     CREDENTIALW credential{};
@@ -67,6 +64,18 @@ Result<KeyStored> storeMarketplaceKey(const QString& key, const Wait& /*wait*/,
             systemError(QStringLiteral("the Credential Manager did not take the key"), code)};
     }
     return KeyStored{};
+}
+
+} // namespace
+
+PendingCredentialCall lookupMarketplaceKey(KeyLookedUp done,
+                                           std::chrono::milliseconds /*answerLimit*/) {
+    return answeredCall(storedKey(), std::move(done));
+}
+
+PendingCredentialCall storeMarketplaceKey(const QString& key, KeyStoreDone done,
+                                          std::chrono::milliseconds /*answerLimit*/) {
+    return answeredCall(keyStored(key), std::move(done));
 }
 
 } // namespace velunio

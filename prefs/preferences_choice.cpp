@@ -54,23 +54,9 @@ valuesOf(const Result<PreferencesFileBytes>& file, const QString& path,
     return std::optional<PreferenceValues>(std::move(values).value());
 }
 
-// The key in force after Initialize: the stored one, else the file's, else
-// empty; the one in force when the store cannot be asked and the file has
-// none.
-[[nodiscard]] QString chosenKey(const Result<std::optional<QString>>& storedKey,
-                                const std::optional<PreferenceValues>& values,
-                                const QString& inForce) {
-    if (storedKey && *storedKey)
-        return **storedKey;
-    if (values && values->rapidapiKey)
-        return *values->rapidapiKey;
-    return storedKey ? QString() : inForce;
-}
-
 } // namespace
 
 Result<InitializeChoice> choosePreferences(const Result<PreferencesFileBytes>& file,
-                                           const KeyLookup& lookupKey,
                                            const PreferenceSelection& current, InvalidFile invalid,
                                            const QString& path) {
     InitializeChoice choice;
@@ -82,15 +68,23 @@ Result<InitializeChoice> choosePreferences(const Result<PreferencesFileBytes>& f
         values = std::optional<PreferenceValues>();
     }
     choice.selection = *values ? withValues(**values, current) : withDefaults(current);
+    if (*values)
+        choice.fileKey = (*values)->rapidapiKey;
+    return choice;
+}
 
-    // Asked only now: an invalid file on the button must not bring up the
-    // store's unlock prompt for nothing.
-    const Result<std::optional<QString>> storedKey = lookupKey();
+KeyChoice chooseKey(const Result<std::optional<QString>>& storedKey,
+                    const std::optional<QString>& fileKey, const QString& inForce) {
+    KeyChoice choice;
     if (!storedKey)
-        choice.problems.push_back(
-            Failure{QStringLiteral("cannot read the key from the credential store: ") +
-                    storedKey.message()});
-    choice.selection.key = chosenKey(storedKey, *values, current.key);
+        choice.problem = Failure{QStringLiteral("cannot read the key from the credential store: ") +
+                                 storedKey.message()};
+    if (storedKey && *storedKey)
+        choice.key = **storedKey;
+    else if (fileKey)
+        choice.key = *fileKey;
+    else if (!storedKey)
+        choice.key = inForce;
     return choice;
 }
 

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,8 +25,6 @@ struct PreferenceSelection {
     bool operator==(const PreferenceSelection&) const = default;
 };
 
-using KeyLookup = std::function<Result<std::optional<QString>>()>;
-
 // What a preferences file that exists but is not valid does.
 enum class InvalidFile {
     UseDefaults,   // at start-up: the window still has to come up somehow
@@ -35,26 +32,37 @@ enum class InvalidFile {
 };
 
 // The settings to apply, with every failure met on the way that did not stop
-// Initialize (an unreadable file, a store that could not be asked), for
-// standard error.
+// Initialize (an unreadable file), for standard error. The key comes later,
+// from the credential store: the selection keeps the key in force, and
+// `fileKey` is the file's RapidapiKey, for chooseKey().
 struct InitializeChoice {
     PreferenceSelection selection;
+    std::optional<QString> fileKey;
     std::vector<Failure> problems;
 };
 
-// Decides what Initialize applies. `file` is what stands at the preferences
-// file's path `path` (see readPreferencesFile()); `lookupKey` asks the
-// credential store for its entry (none when it has none), once the file is
-// known to be usable. A file that cannot be read gives the defaults, as does
-// an invalid one with UseDefaults; an invalid one with ChangeNothing fails,
-// and nothing is to change. Codes that match nothing leave their setting as
-// it is in `current`, but a variety and a language are always chosen. The
-// key: the store's entry, else the file's RapidapiKey, else empty; a store
-// that cannot be asked keeps the key in force unless the file has one.
+// Decides what Initialize applies from the file. `file` is what stands at
+// the preferences file's path `path` (see readPreferencesFile()). A file that
+// cannot be read gives the defaults, as does an invalid one with
+// UseDefaults; an invalid one with ChangeNothing fails, and nothing is to
+// change, nor is the store to be asked (its unlock prompt would come up for
+// nothing). Codes that match nothing leave their setting as it is in
+// `current`, but a variety and a language are always chosen.
 [[nodiscard]] Result<InitializeChoice> choosePreferences(const Result<PreferencesFileBytes>& file,
-                                                         const KeyLookup& lookupKey,
                                                          const PreferenceSelection& current,
                                                          InvalidFile invalid, const QString& path);
+
+// The key in force once the credential store has answered Initialize, and
+// why its answer could not be taken, for standard error.
+struct KeyChoice {
+    QString key;
+    std::optional<Failure> problem;
+};
+
+// The store's entry, else the file's RapidapiKey, else empty; a store that
+// could not be asked keeps the key `inForce` unless the file has one.
+[[nodiscard]] KeyChoice chooseKey(const Result<std::optional<QString>>& storedKey,
+                                  const std::optional<QString>& fileKey, const QString& inForce);
 
 // The values Save preferences writes for the lists' selections.
 [[nodiscard]] PreferencesToWrite preferencesToWrite(int interfaceIndex, int writingModeIndex,

@@ -6,9 +6,9 @@
 #include "service/form_encoding.h"
 #include "service/settings.h"
 
+#include "tests/support/credential_calls.h"
 #include "tests/support/files.h"
 #include "tests/support/keyring_guard.h"
-#include "tests/support/plain_wait.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tinyproxy.h"
 #include "tests/support/translate_run.h"
@@ -72,9 +72,11 @@ const QString kKey = QStringLiteral("SECRET-KEY-4711");
 
 [[nodiscard]] bool setStoredKey(const QString& key) {
     if (key != kNoEntry)
-        return storeMarketplaceKey(key, plainWait()).ok();
-    return clearStoredKey() && lookupMarketplaceKey(plainWait()).ok() &&
-           !lookupMarketplaceKey(plainWait())->has_value();
+        return keyStored(key).ok();
+    if (!clearStoredKey())
+        return false;
+    const Result<std::optional<QString>> found = lookedUpKey();
+    return found && !found->has_value();
 }
 
 } // namespace

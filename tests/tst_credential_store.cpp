@@ -5,8 +5,8 @@
 // program must find theirs.
 #include "prefs/credential_store.h"
 
+#include "tests/support/credential_calls.h"
 #include "tests/support/keyring_guard.h"
-#include "tests/support/plain_wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -26,7 +27,8 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using velunio::KeyStored;
 using velunio::Result;
-using velunio::test::plainWait;
+using velunio::test::keyStored;
+using velunio::test::lookedUpKey;
 using LookedUp = Result<std::optional<QString>>;
 
 namespace {
@@ -146,27 +148,42 @@ void verifyLookup(const LookedUp& found, const QString& key) {
     return QString::fromUtf8(qgetenv(kChildKey));
 }
 
+// A call cancelled `after` the limit it is given, as Escape would end it:
+// what it said then.
+template <typename T, typename Start>
+[[nodiscard]] Result<T> cancelledAfter(std::chrono::milliseconds after, const Start& start) {
+    std::optional<Result<T>> outcome;
+    velunio::PendingCredentialCall call = start([&outcome](Result<T> answer) { outcome = answer; });
+    QTimer::singleShot(after, [&call] { call.cancel(); });
+    while (!outcome)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *outcome;
+}
+
+void report(QTextStream& out, const LookedUp& found) {
+    out << kReport << "lookup " << statusName(found) << ": " << errorOf(found) << '\n';
+}
+
+void report(QTextStream& out, const Result<KeyStored>& stored) {
+    out << kReport << "store " << (stored ? "done" : "failed") << ": " << errorOf(stored) << '\n';
+}
+
 // Prints how each step went, never the key itself. In the modes "plain",
 // "quitting" (once the application quits, when event loops end at once) and
 // "cancelled first" (after a lookup cancelled before the service's first
 // answer): a lookup, a store of the child's key, and a lookup. In "locked
 // lookup" and "locked store": after an entry is made and the keyring locked,
-// that one call, whose unlock prompt nobody answers, with a short time
-// limit; then the entries are counted.
+// that one call, whose unlock prompt nobody answers, with a short answer
+// limit, cancelled once three times that limit have passed; then the entries
+// are counted.
 int childMain(const QByteArray& mode) {
     QTextStream out(stdout);
-    const auto lookup = [&](std::chrono::milliseconds timeLimit,
-                            const velunio::Wait& wait = plainWait()) {
-        const LookedUp found = velunio::lookupMarketplaceKey(wait, timeLimit);
-        out << kReport << "lookup " << statusName(found) << ": " << errorOf(found) << '\n';
+    const auto lookup = [&] {
+        const LookedUp found = lookedUpKey();
+        report(out, found);
         return found && *found ? **found : QString();
     };
-    const auto store = [&](std::chrono::milliseconds timeLimit) {
-        const Result<KeyStored> stored =
-            velunio::storeMarketplaceKey(childKey(), plainWait(), timeLimit);
-        out << kReport << "store " << (stored ? "done" : "failed") << ": " << errorOf(stored)
-            << '\n';
-    };
+    const auto store = [&] { report(out, keyStored(childKey())); };
 
     if (mode.startsWith("locked ")) {
         if (!toolStore("before"))
@@ -179,10 +196,15 @@ int childMain(const QByteArray& mode) {
                     u"['/org/freedesktop/secrets/aliases/default']"_s});
         if (run(lock).exitCode != 0)
             return 2;
+        static constexpr std::chrono::milliseconds kLimit = 1s;
         if (mode == "locked lookup")
-            lookup(2s);
+            report(out, cancelledAfter<std::optional<QString>>(3 * kLimit, [](auto done) {
+                       return velunio::lookupMarketplaceKey(std::move(done), kLimit);
+                   }));
         else
-            store(2s);
+            report(out, cancelledAfter<KeyStored>(3 * kLimit, [](auto done) {
+                       return velunio::storeMarketplaceKey(childKey(), std::move(done), kLimit);
+                   }));
         out << kReport << "entries " << entries().count << '\n';
         return 0;
     }
@@ -190,14 +212,12 @@ int childMain(const QByteArray& mode) {
     if (mode == "quitting")
         QCoreApplication::exit(0);
     if (mode == "cancelled first")
-        lookup(velunio::kCredentialStoreTimeLimit,
-               [](QEventLoop& loop, const std::function<void()>& cancel) {
-                   cancel();
-                   loop.exec();
-               });
-    lookup(velunio::kCredentialStoreTimeLimit);
-    store(velunio::kCredentialStoreTimeLimit);
-    const bool same = lookup(velunio::kCredentialStoreTimeLimit) == childKey();
+        report(out, cancelledAfter<std::optional<QString>>(0s, [](auto done) {
+                   return velunio::lookupMarketplaceKey(std::move(done));
+               }));
+    lookup();
+    store();
+    const bool same = lookup() == childKey();
     out << kReport << "same key " << (same ? "yes" : "no") << '\n';
     return 0;
 }
@@ -238,8 +258,8 @@ class TestCredentialStore : public QObject {
     void failsCleanlyWithoutAnyService();
     void worksInAProcessOfItsOwn_data();
     void worksInAProcessOfItsOwn();
-    void givesUpOnALockedKeyringAtTheTimeLimit_data();
-    void givesUpOnALockedKeyringAtTheTimeLimit();
+    void waitsOnAnUnlockPromptWithoutALimit_data();
+    void waitsOnAnUnlockPromptWithoutALimit();
 };
 
 void TestCredentialStore::initTestCase() {
@@ -257,7 +277,7 @@ void TestCredentialStore::init() {
 }
 
 void TestCredentialStore::emptyStoreHasNoKey() {
-    const LookedUp found = velunio::lookupMarketplaceKey(plainWait());
+    const LookedUp found = lookedUpKey();
     QCOMPARE(statusName(found), u"absent"_s);
 }
 
@@ -271,14 +291,14 @@ void TestCredentialStore::storedKeyIsReadBySecretTool_data() {
 
 void TestCredentialStore::storedKeyIsReadBySecretTool() {
     QFETCH(QString, key);
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(key, plainWait());
+    const Result<KeyStored> stored = keyStored(key);
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
 
     const ProcessRun tool = toolLookup();
     QCOMPARE(tool.exitCode, 0);
     QCOMPARE(tool.out, key.toUtf8());
     verifyOneEntry();
-    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), key);
+    verifyLookup(lookedUpKey(), key);
 }
 
 void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced_data() {
@@ -293,20 +313,20 @@ void TestCredentialStore::entryMadeBySecretToolIsFoundThenReplaced() {
     QFETCH(QByteArray, toolKey);
     QFETCH(QString, ourKey);
     QVERIFY(toolStore(toolKey));
-    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), QString::fromUtf8(toolKey));
+    verifyLookup(lookedUpKey(), QString::fromUtf8(toolKey));
 
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(ourKey, plainWait());
+    const Result<KeyStored> stored = keyStored(ourKey);
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, ourKey.toUtf8());
-    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), ourKey);
+    verifyLookup(lookedUpKey(), ourKey);
 }
 
 void TestCredentialStore::storeReplacesTheKey() {
     for (const QString& key : {u"first"_s, u"second"_s, u""_s, u"third"_s}) {
-        QVERIFY(velunio::storeMarketplaceKey(key, plainWait()).ok());
+        QVERIFY(keyStored(key).ok());
         verifyOneEntry();
-        verifyLookup(velunio::lookupMarketplaceKey(plainWait()), key);
+        verifyLookup(lookedUpKey(), key);
     }
 }
 
@@ -315,50 +335,56 @@ void TestCredentialStore::olderEntriesWithMoreAttributesAreRemoved() {
     QVERIFY(toolStore("old", {u"application"_s, u"elsewhere"_s}));
     QCOMPARE(entries().count, 2);
     // Entries with more attributes still answer to ours.
-    QCOMPARE(statusName(velunio::lookupMarketplaceKey(plainWait())), u"found"_s);
+    QCOMPARE(statusName(lookedUpKey()), u"found"_s);
 
-    const Result<KeyStored> stored = velunio::storeMarketplaceKey(u"new"_s, plainWait());
+    const Result<KeyStored> stored = keyStored(u"new"_s);
     QVERIFY2(stored && errorOf(stored).isEmpty(), qPrintable(errorOf(stored)));
     verifyOneEntry();
     QCOMPARE(toolLookup().out, "new"_ba);
-    verifyLookup(velunio::lookupMarketplaceKey(plainWait()), u"new"_s);
+    verifyLookup(lookedUpKey(), u"new"_s);
 }
 
 void TestCredentialStore::cancelledCallEndsAtOnceAndChangesNothing_data() {
     QTest::addColumn<bool>("store");
-    QTest::addColumn<int>("cancelAt");
-    // The calls, in order: reaching the service, then for a lookup the
-    // lookup itself, for a store opening the keyring before the entry is
-    // made there.
-    QTest::newRow("lookup, before the service answers") << false << 1;
-    QTest::newRow("lookup, once the service has answered") << false << 2;
-    QTest::newRow("store, before the service answers") << true << 1;
-    QTest::newRow("store, before the entry is made") << true << 2;
+    QTest::addColumn<int>("turns");
+    // The private keyring answers at once, but the connection to it takes a
+    // few answers to open, so that the call is cancelled before any, or
+    // after the first.
+    QTest::newRow("lookup, before the service answers") << false << 0;
+    QTest::newRow("lookup, once the service has answered") << false << 1;
+    QTest::newRow("store, before the service answers") << true << 0;
+    QTest::newRow("store, before the entry is made") << true << 1;
 }
 
-// The private keyring answers at once, so the wait cancels when it is handed
-// the call given, before it runs the loop, as Escape would in the window.
-// The call fails then, makes no further call, and gives no key or leaves the
-// older entry as it was.
+// Cancelled after `turns` turns of the event loop, as Escape would come: the
+// call fails at once, its callback heard once, and gives no key or leaves
+// the older entry as it was.
 void TestCredentialStore::cancelledCallEndsAtOnceAndChangesNothing() {
     QFETCH(bool, store);
-    QFETCH(int, cancelAt);
+    QFETCH(int, turns);
     QVERIFY(toolStore("before"));
-    int calls = 0;
-    std::function<void()> kept;
-    const velunio::Wait wait = [&](QEventLoop& loop, const std::function<void()>& cancel) {
-        kept = cancel;
-        if (++calls == cancelAt)
-            cancel();
-        loop.exec();
+    int heard = 0;
+    QString said;
+    const auto hear = [&](const auto& outcome) {
+        ++heard;
+        said = errorOf(outcome);
     };
-    const QString said = store ? errorOf(velunio::storeMarketplaceKey(u"after"_s, wait))
-                               : errorOf(velunio::lookupMarketplaceKey(wait));
+    velunio::PendingCredentialCall call = store ? velunio::storeMarketplaceKey(u"after"_s, hear)
+                                                : velunio::lookupMarketplaceKey(hear);
+    for (int turn = 0; turn < turns; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY(call.pending());
+    call.cancel();
+    QCOMPARE(heard, 1);
     QCOMPARE(said, u"cancelled"_s);
-    QCOMPARE(calls, cancelAt);
-    kept(); // once the call is over, cancelling does nothing
+    QVERIFY(!call.pending());
+    call.cancel(); // once the call is over, cancelling does nothing
+    QCOMPARE(heard, 1);
+    // Whatever the keyring still answers is ignored.
     QCOMPARE(toolLookup().out, "before"_ba);
     QCOMPARE(entries().count, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 1);
 }
 
 void TestCredentialStore::failsCleanlyWithoutAnyService_data() {
@@ -427,24 +453,21 @@ void TestCredentialStore::worksInAProcessOfItsOwn() {
     QCOMPARE(toolLookup().out, "late key"_ba);
 }
 
-void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit_data() {
+void TestCredentialStore::waitsOnAnUnlockPromptWithoutALimit_data() {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QString>("report");
-    QTest::newRow("lookup") << "locked lookup"_ba
-                            << u"lookup failed: cannot search the Secret Service: no answer within "
-                               u"2 seconds\nentries 1\n"_s;
-    QTest::newRow("store") << "locked store"_ba
-                           << u"store failed: cannot unlock the Secret Service's keyring: no "
-                              u"answer within 2 seconds\nentries 1\n"_s;
+    QTest::newRow("lookup") << "locked lookup"_ba << u"lookup failed: cancelled\nentries 1\n"_s;
+    QTest::newRow("store") << "locked store"_ba << u"store failed: cancelled\nentries 1\n"_s;
 }
 
 // The desktop's prompt (gcr-prompter, on the test run's X server) waits for a
-// password that never comes. The call ends at the time limit, although
-// libsecret never ends a call cancelled during a prompt, and a failed store
-// removes nothing. Each child has a keyring of its own, in a D-Bus session of
-// its own, since it locks the keyring and cannot unlock it again (and
-// gnome-keyring 42 dies once a client dismisses its prompt).
-void TestCredentialStore::givesUpOnALockedKeyringAtTheTimeLimit() {
+// password that never comes. The call waits past its answer limit, which
+// does not count while the user is asked, until it is cancelled; it ends at
+// once then, although libsecret never ends a call cancelled during a prompt,
+// and a failed store removes nothing. Each child has a keyring of its own, in
+// a D-Bus session of its own, since it locks the keyring and cannot unlock
+// it again (and gnome-keyring 42 dies once a client dismisses its prompt).
+void TestCredentialStore::waitsOnAnUnlockPromptWithoutALimit() {
     QFETCH(QByteArray, mode);
     QFETCH(QString, report);
     QTemporaryDir folder;

@@ -6,32 +6,87 @@
 #include "app/window.h"
 #include "lang/interface_text.h"
 #include "prefs/credential_store.h"
+#include "tests/support/credential_calls.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/keyring_guard.h"
-#include "tests/support/plain_wait.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velunio;
 using velunio::test::clearStoredKey;
 using velunio::test::failureOf;
-using velunio::test::plainWait;
+using velunio::test::keyStored;
+using velunio::test::lookedUpKey;
 using velunio::test::StderrCapture;
 using velunio::test::TestWindow;
+
+namespace {
+
+// Set in a child run of this program, which then registers keys named
+// after it instead of running the tests, once it reads a byte.
+constexpr char kRegisteringChild[] = "VELUNIO_TEST_REGISTERING_CHILD";
+constexpr char kChildTarget[] = "VELUNIO_TEST_CHILD_TARGET";
+constexpr int kRegistersEach = 6;
+
+[[nodiscard]] QByteArray savedFile(int targetIndex) {
+    return QByteArray("[DEFAULT]\ninterfacelanguage = FRE\nwritingmode = separate\n"
+                      "sourcelanguage = FRE\ntargetlanguage = ") +
+           (targetIndex == 1 ? "SAR" : "TAR") + "\n\n";
+}
+
+// A window of its own, as a second program would have.
+int registeringChildMain() {
+    TestWindow window;
+    if (!window.built || !Initialize(window.app, InvalidFile::UseDefaults))
+        return 2;
+    while (window.app.state.storedKey.pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    char go = 0;
+    if (::read(STDIN_FILENO, &go, 1) != 1)
+        return 2;
+    window.w.comboboxTarget->setCurrentIndex(qEnvironmentVariableIntValue(kChildTarget));
+    for (int turn = 1; turn <= kRegistersEach; ++turn) {
+        window.w.entry2->setText(
+            QStringLiteral("%1-%2").arg(qEnvironmentVariable(kRegisteringChild)).arg(turn));
+        window.w.button82->click();
+    }
+    return 0;
+}
+
+// The entries under our attributes, as secret-tool finds them.
+[[nodiscard]] int storedEntries() {
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"),
+                QStringLiteral("Velunio"), QStringLiteral("username"),
+                QStringLiteral("RapidapiKey")});
+    if (!tool.waitForFinished(30'000))
+        return -1;
+    int count = 0;
+    for (const QByteArray& line : tool.readAllStandardOutput().split('\n'))
+        count += line.startsWith('[');
+    return count;
+}
+
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -71,22 +126,26 @@ class TestPreferences : public QObject {
         QCOMPARE(inStore(), std::nullopt);
     }
     static void putInStore(const QString& key) {
-        const Result<KeyStored> stored = storeMarketplaceKey(key, plainWait());
+        const Result<KeyStored> stored = keyStored(key);
         QVERIFY2(stored.ok(), qPrintable(failureOf(stored)));
     }
     // The stored key; none when the store has none or cannot be asked.
     [[nodiscard]] static std::optional<QString> inStore() {
-        const Result<std::optional<QString>> found = lookupMarketplaceKey(plainWait());
+        const Result<std::optional<QString>> found = lookedUpKey();
         if (!found)
             qWarning("%s", qPrintable(found.message()));
         return found ? *found : std::nullopt;
     }
+
+    // Once the credential store has answered Initialize.
+    void keyArrived() const { QTRY_VERIFY(!window->app.state.storedKey.pending()); }
 
     // A new window, as at the next start of the program.
     void restart() {
         window = std::make_unique<TestWindow>();
         QVERIFY(window->built);
         QVERIFY(Initialize(window->app, InvalidFile::UseDefaults));
+        keyArrived();
     }
 
   private Q_SLOTS:
@@ -187,6 +246,7 @@ class TestPreferences : public QObject {
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
         QVERIFY(window->w.entry2->text().isEmpty());
         QTest::mouseClick(window->w.button25, Qt::LeftButton);
+        keyArrived();
         QVERIFY(window->w.entry2->text().isEmpty());
         QCOMPARE(window->app.state.sRapidapiKey, QStringLiteral("stored-key"));
     }
@@ -309,12 +369,15 @@ class TestPreferences : public QObject {
     void escapeEndsTheKeyringWait_data() {
         QTest::addColumn<bool>("initialize");
         QTest::newRow("Register API key's store") << false;
-        QTest::newRow("Initialize's lookup") << true;
+        QTest::newRow("a translation waiting for Initialize's lookup") << true;
     }
     // The private keyring answers at once, so Escape comes as soon as the
-    // handler's first wait runs its loop, before the store has answered.
+    // handler's wait runs its loop, before the store has answered. Initialize
+    // itself never waits: the translation clicked right after it does.
     void escapeEndsTheKeyringWait() {
         QFETCH(bool, initialize);
+        // Were the translation sent, it would go nowhere.
+        qputenv("VELUNIO_RAPIDAPI_URL", "https://127.0.0.1:9/");
         putInStore(QStringLiteral("stored-key"));
         writeFile("[DEFAULT]\ntargetlanguage = SAR\n");
         restart();
@@ -322,19 +385,87 @@ class TestPreferences : public QObject {
         w.comboboxTarget->setCurrentIndex(2);
         putInStore(QStringLiteral("newer-key"));
         QTest::keyClicks(w.entry2, QStringLiteral("typed-key"));
-        QTimer::singleShot(0, w.window, [&w] { QTest::keyClick(w.window, Qt::Key_Escape); });
         StderrCapture stderrCapture;
-        (initialize ? w.button25 : w.button82)->click();
+        if (initialize) {
+            w.button25->click();
+            QVERIFY(window->app.state.storedKey.pending());
+        }
+        QTimer::singleShot(0, w.window, [&w] { QTest::keyClick(w.window, Qt::Key_Escape); });
+        (initialize ? w.button9 : w.button82)->click();
         const QString said = stderrCapture.take();
+        qunsetenv("VELUNIO_RAPIDAPI_URL");
 
         QVERIFY2(said.contains(QStringLiteral("cancelled")), qPrintable(said));
         QCOMPARE(inStore(), std::optional<QString>(QStringLiteral("newer-key")));
-        // Initialize applies the file, and keeps the key in force; Register
+        // Initialize applied the file, and the key in force stays; Register
         // API key wrote the file and keeps the key just taken from the entry.
+        QVERIFY(!window->app.state.storedKey.pending());
+        QVERIFY(w.dest->toPlainText().isEmpty());
         QCOMPARE(window->app.state.sRapidapiKey,
                  initialize ? QStringLiteral("stored-key") : QStringLiteral("typed-key"));
         QCOMPARE(w.comboboxTarget->currentIndex(), initialize ? 1 : 2);
         QCOMPARE(fileBytes().contains("targetlanguage = TAR"), !initialize);
+    }
+
+    void keyOnItsWayAfterInitialize_data() {
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("Save preferences waits for it") << false;
+        QTest::newRow("Register API key drops it") << true;
+    }
+    // Clicked right after Initialize, before the store has answered it: Save
+    // preferences stores the key Initialize brings, not the one in force
+    // before; the key Register API key takes from the entry is never
+    // overwritten by that late answer.
+    void keyOnItsWayAfterInitialize() {
+        QFETCH(bool, registering);
+        putInStore(QStringLiteral("k1"));
+        restart();
+        putInStore(QStringLiteral("k2"));
+        auto& w = window->w;
+        w.entry2->setText(QStringLiteral("typed"));
+        w.button25->click();
+        QVERIFY(window->app.state.storedKey.pending());
+        (registering ? w.button82 : w.button88)->click();
+        QVERIFY(!window->app.state.storedKey.pending());
+        QCoreApplication::processEvents();
+        const QString expected = registering ? QStringLiteral("typed") : QStringLiteral("k2");
+        QCOMPARE(window->app.state.sRapidapiKey, expected);
+        QCOMPARE(inStore(), std::optional<QString>(expected));
+    }
+
+    // Two programs registering keys at the same moment, each removing the
+    // older entries it finds, which the other may be removing too: GLib
+    // says nothing (any critical would end them), nor do they, and one
+    // entry is left, holding one of their last keys, beside a whole file.
+    void concurrentRegistersLeaveOneKey() {
+        putInStore(QStringLiteral("before"));
+        std::array<QProcess, 2> children;
+        const std::array<QString, 2> names{QStringLiteral("first"), QStringLiteral("second")};
+        for (size_t index = 0; index < children.size(); ++index) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("G_DEBUG"), QStringLiteral("fatal-criticals"));
+            environment.insert(QString::fromLatin1(kRegisteringChild), names[index]);
+            environment.insert(QString::fromLatin1(kChildTarget), QString::number(index + 1));
+            children[index].setProcessEnvironment(environment);
+            children[index].start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(children[index].waitForStarted());
+        }
+        for (QProcess& child : children) {
+            child.write("g");
+            child.closeWriteChannel();
+        }
+        for (QProcess& child : children) {
+            QVERIFY(child.waitForFinished(120'000));
+            const QByteArray errors = child.readAllStandardError();
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child.exitCode() == 0 && errors.isEmpty(), errors.constData());
+        }
+        QCOMPARE(storedEntries(), 1);
+        const std::optional<QString> kept = inStore();
+        QVERIFY(kept == names[0] + QStringLiteral("-%1").arg(kRegistersEach) ||
+                kept == names[1] + QStringLiteral("-%1").arg(kRegistersEach));
+        QVERIFY2(fileBytes() == savedFile(1) || fileBytes() == savedFile(2),
+                 fileBytes().constData());
     }
 
     void saveThatCannotWriteChangesNothing() {
@@ -354,5 +485,12 @@ class TestPreferences : public QObject {
     }
 };
 
-QTEST_MAIN(TestPreferences)
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (!qEnvironmentVariableIsEmpty(kRegisteringChild))
+        return registeringChildMain();
+    TestPreferences test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_preferences.moc"

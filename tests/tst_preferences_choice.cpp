@@ -111,7 +111,7 @@ void TestPreferencesChoice::chooses() {
     QFETCH(PreferenceSelection, expected);
     QFETCH(int, problems);
 
-    const KeyLookup lookup = [&input]() -> Result<std::optional<QString>> {
+    const auto stored = [&input]() -> Result<std::optional<QString>> {
         switch (input.store) {
         case StoreKind::Absent:
             return std::optional<QString>();
@@ -123,14 +123,17 @@ void TestPreferencesChoice::chooses() {
         return Failure{QStringLiteral("no Secret Service")};
     };
     const Result<InitializeChoice> choice = choosePreferences(
-        fileOf(input), lookup, current, InvalidFile::UseDefaults, QStringLiteral("/x/trad.config"));
+        fileOf(input), current, InvalidFile::UseDefaults, QStringLiteral("/x/trad.config"));
     QVERIFY(choice.ok());
     const PreferenceSelection& chosen = choice->selection;
     QCOMPARE(chosen.targetIndex, expected.targetIndex);
     QCOMPARE(chosen.writingModeIndex, expected.writingModeIndex);
     QCOMPARE(chosen.interfaceIndex, expected.interfaceIndex);
-    QCOMPARE(chosen.key, expected.key);
-    QCOMPARE(int(choice->problems.size()), problems);
+    // The key in force stays until the store answers.
+    QCOMPARE(chosen.key, current.key);
+    const KeyChoice key = chooseKey(stored(), choice->fileKey, current.key);
+    QCOMPARE(key.key, expected.key);
+    QCOMPARE(int(choice->problems.size()) + int(key.problem.has_value()), problems);
 }
 
 void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing_data() {
@@ -142,20 +145,12 @@ void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing_data() {
 
 void TestPreferencesChoice::invalidFileOnTheButtonChangesNothing() {
     QFETCH(Case, input);
-    bool asked = false;
-    const Result<InitializeChoice> choice = choosePreferences(
-        fileOf(input),
-        [&asked]() -> Result<std::optional<QString>> {
-            asked = true;
-            return std::optional<QString>();
-        },
-        PreferenceSelection{1, 1, 3, QStringLiteral("k")}, InvalidFile::ChangeNothing,
-        QStringLiteral("/x/trad.config"));
+    const Result<InitializeChoice> choice =
+        choosePreferences(fileOf(input), PreferenceSelection{1, 1, 3, QStringLiteral("k")},
+                          InvalidFile::ChangeNothing, QStringLiteral("/x/trad.config"));
     QVERIFY(!choice.ok());
     QVERIFY(choice.message().contains(u"/x/trad.config"));
     QVERIFY(!choice.message().contains(u"secret-in-file"));
-    // The store's unlock prompt is not brought up for a file that is not used.
-    QVERIFY(!asked);
 }
 
 void TestPreferencesChoice::savesTheSelections() {
