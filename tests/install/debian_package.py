@@ -68,7 +68,7 @@ def check_window(root):
     process = subprocess.Popen([str(root / "usr/bin/tk-translate")], cwd=root, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
-        found = run("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid),
+        found = run("xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(process.pid),
                     "--name", "^Velunio$", timeout=60)
         windows = found.stdout.split()
         if not windows:
