@@ -11,6 +11,8 @@
 #include "app/progress_line.h"
 #include "app/settings_in_force.h"
 #include "app/translation_queue.h"
+#include "base/file_names.h"
+#include "base/regular_file.h"
 #include "base/system_error.h"
 #include "lang/codes.h"
 #include "text/text_file_io.h"
@@ -166,10 +168,10 @@ class DocumentRun {
                                                     int targetIndex) const {
         if (!options_.outputDir)
             return std::nullopt;
-        QDir folder(QFile::decodeName(*options_.outputDir));
+        QDir folder(fileNameFromBytes(*options_.outputDir));
         if (options_.allTargets)
             folder.setPath(folder.filePath(varietyName(targetIndex)));
-        return folder.filePath(QFile::decodeName(outputFileName(input, format, options_.poSource)));
+        return folder.filePath(fileNameFromBytes(outputFileName(input, format, options_.poSource)));
     }
 
     // Every input read, in order, into a task for each variety. A failure
@@ -195,12 +197,19 @@ class DocumentRun {
         }
         for (const int target : targets()) {
             const std::optional<QString> path = outputPath(input, format, target);
-            if (path && input != kStandardInput && QFileInfo::exists(*path) &&
-                QFileInfo(*path).canonicalFilePath() ==
-                    QFileInfo(QFile::decodeName(input)).canonicalFilePath()) {
+            if (path && input != kStandardInput && isSameFile(*path, fileNameFromBytes(input))) {
                 printDiagnostic(
                     shownInput(input) +
                     QStringLiteral(": the translation would be written over its input"));
+                status_ = std::max(status_, kNoTranslation);
+                return false;
+            }
+            // Refused before anything is sent, rather than once it is paid for.
+            if (path && !isTextFileName(*path)) {
+                printDiagnostic(shownInput(input) +
+                                QStringLiteral(": its translation would be written as \"%1\", "
+                                               "not a name in UTF-8, the only names written")
+                                    .arg(shownFileName(*path)));
                 status_ = std::max(status_, kNoTranslation);
                 return false;
             }
@@ -416,10 +425,10 @@ class DocumentRun {
 } // namespace
 
 int translateFromCommandLine(const TranslateOptions& options) {
-    if (options.outputDir && !QFileInfo(QFile::decodeName(*options.outputDir)).isDir()) {
+    if (options.outputDir && !QFileInfo(fileNameFromBytes(*options.outputDir)).isDir()) {
         printDiagnostic(
             QStringLiteral("the output folder \"%1\" is not a folder, or does not exist")
-                .arg(QDir::toNativeSeparators(QFile::decodeName(*options.outputDir))));
+                .arg(shownFileName(fileNameFromBytes(*options.outputDir))));
         return kNoTranslation;
     }
     platform::failWritesToAClosedPipe();

@@ -2,13 +2,13 @@
 #include "app/document_inputs.h"
 
 #include "app/input_names.h"
+#include "base/file_names.h"
 #include "base/regular_file.h"
 #include "documents/subtitle_file.h"
 #include "text/text_file.h"
 #include "text/text_file_io.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <array>
 
@@ -43,7 +43,7 @@ namespace {
                                             platform::InterruptSignal& interruption) {
     if (input == kStandardInput)
         return readWholeStandardInput(maxBytes, interruption);
-    return readRegularFile(QFile::decodeName(input), maxBytes);
+    return readRegularFile(fileNameFromBytes(input), maxBytes);
 }
 
 [[nodiscard]] QString quotedName(const QByteArray& input) {
@@ -55,7 +55,7 @@ namespace {
                                         platform::InterruptSignal& interruption) {
     Result<LoadedTextFile> loaded = [&]() -> Result<LoadedTextFile> {
         if (input != kStandardInput)
-            return readTextFile(QFile::decodeName(input), platformCharset(), maxBytes);
+            return readTextFile(fileNameFromBytes(input), platformCharset(), maxBytes);
         Result<QByteArray> bytes = readWholeStandardInput(maxBytes, interruption);
         if (!bytes)
             return bytes.failure();
@@ -108,7 +108,7 @@ Result<LoadedInput> LoadedInput::load(const QByteArray& input, DocumentFormat fo
         break;
     }
     if (input != kStandardInput) {
-        loaded.poPath_ = QFile::decodeName(input);
+        loaded.poPath_ = fileNameFromBytes(input);
         // gettext opens the file by name, and would wait on a pipe.
         if (const Status usable = checkRegularFile(loaded.poPath_, maxBytes); !usable)
             return usable.failure();

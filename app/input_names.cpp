@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/input_names.h"
 
-#include <QDir>
-#include <QFile>
+#include "base/file_names.h"
+
 
 namespace velunio {
 namespace {
@@ -27,14 +27,14 @@ QByteArray outputFileName(const QByteArray& input, DocumentFormat format, PoSour
     if (format != DocumentFormat::Po)
         return name;
     // Whatever is not refused is read as a French translation.
-    return QFile::encodeName(PoDocument::outputName(
-        QFile::decodeName(name), source == PoSource::Detect ? PoSource::Msgstr : source));
+    return fileNameBytes(PoDocument::outputName(
+        fileNameFromBytes(name), source == PoSource::Detect ? PoSource::Msgstr : source));
 }
 
 QString shownInput(const QByteArray& input) {
     if (input == kStandardInput)
         return QStringLiteral("standard input");
-    return QDir::toNativeSeparators(QFile::decodeName(input));
+    return shownFileName(fileNameFromBytes(input));
 }
 
 } // namespace velunio

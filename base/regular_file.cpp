@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/regular_file.h"
 
+#include "base/file_names.h"
 #include "base/system_error.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,7 +21,7 @@ namespace velunio {
 namespace {
 
 [[nodiscard]] QString quoted(const QString& path) {
-    return u'"' + QDir::toNativeSeparators(path) + u'"';
+    return u'"' + shownFileName(path) + u'"';
 }
 
 [[nodiscard]] Failure cannotOpen(const QString& path, const QString& why) {
@@ -56,7 +56,7 @@ namespace {
 
 Result<FileToRead> FileToRead::open(const QString& path) {
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return cannotOpen(path, systemErrorText(errno));
@@ -149,9 +149,21 @@ Status checkRegularFile(const QString& path, qint64 maxBytes) {
     return file->check(maxBytes);
 }
 
+bool isSameFile(const QString& a, const QString& b) {
+#ifdef Q_OS_UNIX
+    struct stat first {}, second {};
+    return ::stat(fileNameBytes(a).constData(), &first) == 0 &&
+           ::stat(fileNameBytes(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+#else
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+#endif
+}
+
 Status checkMayReplace(const QString& path) {
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     struct stat link {};
     if (::lstat(name.constData(), &link) != 0) {
         if (errno == ENOENT)

@@ -56,4 +56,8 @@ class FileToRead {
 // otherwise put a new file in the place of, even for root.
 [[nodiscard]] Status checkMayReplace(const QString& path);
 
+// Whether `a` and `b` both name one existing file, through links and hard
+// links too.
+[[nodiscard]] bool isSameFile(const QString& a, const QString& b);
+
 } // namespace velunio

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/write_problem.h"
 
+#include "base/file_names.h"
 #include "base/system_error.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -19,7 +19,7 @@ namespace velunio {
 QString writeProblem(const QString& path, int cause) {
 #ifdef Q_OS_UNIX
     // A safe save writes beside the file, so the folder must take writing.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = fileNameBytes(QFileInfo(path).absolutePath());
     if (::access(folder.constData(), W_OK) != 0)
         return systemErrorText(errno);
 #else

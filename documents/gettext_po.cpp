@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/gettext_po.h"
 
+#include "base/file_names.h"
 #include "base/regular_file.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ ErrorCapture* capture = nullptr;
 [[nodiscard]] QString described(const char* file, size_t line, const char* text) {
     QString where;
     if (file) {
-        where = QFile::decodeName(file);
+        where = fileNameFromBytes(file);
         if (line != size_t(-1))
             where += QStringLiteral(":%1").arg(line);
         where += QStringLiteral(": ");
@@ -73,7 +74,7 @@ Result<PoFile> readPoFile(const QString& path) {
     // gettext opens the file by name, and would wait on a pipe for ever.
     if (const Status usable = checkRegularFile(path, kMaxPoFileBytes); !usable)
         return usable.failure();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     ErrorCapture errors;
     PoFile file;
     const bool finished = capturing(errors, [&](po_xerror_handler_t handler) {
@@ -93,7 +94,7 @@ Result<QByteArray> poFileBytes(po_file_t file) {
         return Failure{QStringLiteral("cannot make a temporary folder for the catalogue: %1")
                            .arg(folder.errorString())};
     const QString path = folder.filePath(QStringLiteral("catalogue.po"));
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     ErrorCapture errors;
     const bool finished = capturing(errors, [&](po_xerror_handler_t handler) {
         po_file_write(file, name.constData(), handler);

@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -93,6 +95,8 @@ class TestCommandLineTranslate : public QObject {
     void closedStandardOutputEndsTheRun();
     void progressOnlyOnATerminal();
     void followsTheDesktopsProxySettings();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 };
 
 void TestCommandLineTranslate::initTestCase() {
@@ -267,6 +271,63 @@ void TestCommandLineTranslate::translates() {
     for (const RecordedRequest& request : server.requests())
         received.append(summary(request));
     QTEST(received, "requests");
+}
+
+// Names are bytes, and on Linux need not be UTF-8: such a name is opened as
+// it is, and shown with its odd bytes written out. QProcess would pass it
+// on in UTF-8, so the shell gives it, from printf's octal escapes.
+void TestCommandLineTranslate::namesThatAreNotUtf8_data() {
+    QTest::addColumn<QString>("arguments"); // for the shell, after --translate
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("errorHolds");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("Latin-1 name, read") << R"sh("$(printf '\351t\351.txt')")sh" << 0
+                                        << QByteArray("UNU") << QString() << 1;
+    QTest::newRow("Latin-1 name, missing")
+        << R"sh("$(printf 'nope\351.txt')")sh" << 3 << QByteArray()
+        << R"sh(cannot open "nope\xE9.txt": No such file or directory)sh" << 0;
+    // Qt's save would write under another name: refused before anything is
+    // sent.
+    QTest::newRow("Latin-1 name, its output under --output-dir")
+        << R"sh(--output-dir out "$(printf '\351t\351.txt')")sh" << 3 << QByteArray()
+        << R"sh(would be written as "out/\xE9t\xE9.txt", not a name in UTF-8)sh" << 0;
+}
+
+void TestCommandLineTranslate::namesThatAreNotUtf8() {
+    QFETCH(QString, arguments);
+    QTemporaryDir folder, localAppData;
+    QVERIFY(folder.isValid() && localAppData.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    const QByteArray name = QFile::encodeName(folder.path()) + "/\xE9t\xE9.txt";
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(descriptor >= 0);
+    // QTemporaryDir cannot name it either.
+    const auto removed = qScopeGuard([&name] { ::unlink(name.constData()); });
+    QCOMPARE(::write(descriptor, "unu", 3), 3);
+    ::close(descriptor);
+    QVERIFY(setStoredKey(kKey));
+    ScriptedServer server;
+    QVERIFY(server.start({{"/", answer(200, "UNU")}}));
+
+    QProcess program;
+    prepareTranslateRun(program, server, folder.path(), localAppData.path());
+    program.setArguments({QStringLiteral("-c"),
+                          QStringLiteral(R"(exec "$0" --translate )") + arguments,
+                          program.program()});
+    program.setProgram(QStringLiteral("/bin/sh"));
+    program.start();
+    QVERIFY(program.waitForStarted());
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(60'000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "status");
+    QTEST(program.readAllStandardOutput(), "output");
+    QFETCH(QString, errorHolds);
+    QVERIFY2(errors.contains(errorHolds), qPrintable(errors));
+    QTEST(int(server.requests().size()), "requests");
+    QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))), Files{});
 }
 
 // The run works in the caller's folder, where its files are named; the roots

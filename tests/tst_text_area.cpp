@@ -5,6 +5,7 @@
 #include "app/paragraph_blocks.h"
 #include "app/text_area.h"
 #include "tests/support/hostile_texts.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/test_window.h"
 #include "text/text_pieces.h"
 
@@ -199,5 +200,7 @@ void TestTextArea::textHeldWholeGoesInAsShown() {
     QCOMPARE(paragraphs, int(shown.count(u'\n')) + 1);
 }
 
-QTEST_MAIN(TestTextArea)
+// The clipboard is the display's: tests beside it on a shared one would
+// take it between a test's copy and its paste.
+VELUNIO_QTEST_MAIN_ON_PRIVATE_X_SERVER(TestTextArea)
 #include "tst_text_area.moc"

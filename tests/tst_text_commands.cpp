@@ -5,6 +5,7 @@
 #include "app/text_area.h"
 #include "tests/support/files.h"
 #include "tests/support/hostile_texts.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x11_clipboard_owner.h"
@@ -762,6 +763,9 @@ class TestTextCommands : public QObject {
         else
             QGuiApplication::clipboard()->setText(clipboard);
         QVERIFY(!owner || owner->owned());
+        // Until Qt hears that it lost the clipboard, it answers from its own.
+        if (owner)
+            QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
         qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", "16");
         window->w.input->setPlainText(kOldText);
         StderrCapture stderrCapture;
@@ -932,5 +936,7 @@ class TestTextCommands : public QObject {
     }
 };
 
-QTEST_MAIN(TestTextCommands)
+// The clipboard is the display's: tests beside it on a shared one would
+// take it between a test's copy and its paste.
+VELUNIO_QTEST_MAIN_ON_PRIVATE_X_SERVER(TestTextCommands)
 #include "tst_text_commands.moc"

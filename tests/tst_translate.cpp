@@ -580,15 +580,7 @@ void TestTranslate::waysOutOfAPendingRequest() {
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
-int main(int argc, char** argv) {
-    // Real clicks and keys go where the pointer or the focus is; with tests
-    // running side by side on one display they would land in other windows.
-    PrivateXServer display;
-    if (!display.start())
-        return 1;
-    QApplication application(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    TestTranslate test;
-    return QTest::qExec(&test, argc, argv);
-}
+// Real clicks and keys go where the pointer or the focus is; with tests
+// running side by side on one display they would land in other windows.
+VELUNIO_QTEST_MAIN_ON_PRIVATE_X_SERVER(TestTranslate)
 #include "tst_translate.moc"

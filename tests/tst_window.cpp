@@ -422,15 +422,7 @@ class TestWindowBuilder : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    // Its keys go to the window that has the focus: on a display shared with
-    // the tests running beside it, another window could take the focus.
-    velunio::test::PrivateXServer display;
-    if (!display.start())
-        return 1;
-    QApplication application(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    TestWindowBuilder test;
-    return QTest::qExec(&test, argc, argv);
-}
+// Its keys go to the window that has the focus: on a display shared with the
+// tests running beside it, another window could take the focus.
+VELUNIO_QTEST_MAIN_ON_PRIVATE_X_SERVER(TestWindowBuilder)
 #include "tst_window.moc"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/text_file_io.h"
 
+#include "base/file_names.h"
 #include "base/regular_file.h"
 #include "base/write_problem.h"
 
-#include <QDir>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -17,7 +17,7 @@ Result<LoadedTextFile> readTextFile(const QString& path, QByteArrayView charset,
     if (!bytes)
         return bytes.failure();
     return textFromBytes(std::move(bytes).value(), charset,
-                         QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)));
+                         QStringLiteral("\"%1\"").arg(shownFileName(path)));
 }
 
 Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
@@ -34,6 +34,12 @@ Result<LoadedTextFile> textFromBytes(QByteArray bytes, QByteArrayView charset,
 
 Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
                                 const TextFileStyle& style) {
+    // Qt's save would write under another name, each byte that is not text
+    // made a question mark.
+    if (!isTextFileName(path))
+        return Failure{QStringLiteral("not written: \"%1\" is not a name in UTF-8, the only names "
+                                      "written")
+                           .arg(shownFileName(path))};
     if (const Status replaceable = checkMayReplace(path); !replaceable)
         return Failure{QStringLiteral("not written: ") + replaceable.message()};
     std::optional<QSaveFile> file;
@@ -63,7 +69,7 @@ Result<WrittenIn> writeTextFile(const QString& path, const PieceSource& pieces,
         fail();
     if (failed)
         return Failure{QStringLiteral("cannot write \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), writeProblem(path, cause))};
+                           .arg(shownFileName(path), writeProblem(path, cause))};
     return writtenIn;
 }
 

@@ -4,7 +4,9 @@
 // the focus, so tests that run beside it on a shared display would take them.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
+#include <QTest>
 
 #include <sys/types.h>
 
@@ -27,3 +29,17 @@ class PrivateXServer {
 };
 
 } // namespace velunio::test
+
+// QTEST_MAIN for a test program of the window that runs on an X server of
+// its own: one whose input, focus or clipboard the tests beside it on a
+// shared display could take.
+#define VELUNIO_QTEST_MAIN_ON_PRIVATE_X_SERVER(TestObject)                                        \
+    int main(int argc, char** argv) {                                                              \
+        velunio::test::PrivateXServer display;                                                     \
+        if (!display.start())                                                                      \
+            return 1;                                                                              \
+        QApplication application(argc, argv);                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
