@@ -126,13 +126,6 @@ Timing show(QPlainTextEdit* area, const std::function<TextPieces()>& pieces) {
     };
 }
 
-[[nodiscard]] double medianOf(const std::vector<Timing>& timings, double Timing::*field) {
-    std::vector<double> values;
-    for (const Timing& timing : timings)
-        values.push_back(timing.*field);
-    return median(values);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -128,4 +128,13 @@ struct MemoryCost {
     return values[values.size() / 2];
 }
 
+// The median of one figure over several timings.
+template <typename Timing>
+[[nodiscard]] double medianOf(const std::vector<Timing>& timings, double Timing::*field) {
+    std::vector<double> values;
+    for (const Timing& timing : timings)
+        values.push_back(timing.*field);
+    return median(values);
+}
+
 } // namespace velunio::bench

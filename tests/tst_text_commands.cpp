@@ -205,6 +205,24 @@ class TestTextCommands : public QObject {
         return folder;
     }
 
+    // Loads `path` into the shown window with a close asked for as the
+    // text starts to show: the window closes, however long the text.
+    void loadAskingToClose(const QString& path) {
+        auto& w = window->w;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        bool closeAsked = false;
+        const QMetaObject::Connection showing =
+            connect(w.input->document(), &QTextDocument::contentsChanged, this,
+                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
+        QVERIFY(loadFile(path));
+        disconnect(showing);
+        QVERIFY(closeAsked);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
+
     void press(const QString& presses) {
         for (QChar c : presses)
             (c == u'+' ? window->w.button80 : window->w.button81)->click();
@@ -369,18 +387,9 @@ class TestTextCommands : public QObject {
         auto& w = window->w;
         const QString path = pathIn(QStringLiteral("long.txt"));
         QVERIFY(writeFile(path, text.toUtf8()));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        bool closeAsked = false;
-        const QMetaObject::Connection showing =
-            connect(w.input->document(), &QTextDocument::contentsChanged, this,
-                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
-        QVERIFY(loadFile(path));
-        disconnect(showing);
-        QVERIFY(closeAsked);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
-        QGuiApplication::setQuitOnLastWindowClosed(true);
+        loadAskingToClose(path);
+        if (QTest::currentTestFailed())
+            return;
 
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
@@ -412,22 +421,10 @@ class TestTextCommands : public QObject {
         const QString text = line.repeated((16 << 20) / line.size());
         const QString path = pathIn(QStringLiteral("long.txt"));
         QVERIFY(writeFile(path, text.toUtf8()));
-        auto& w = window->w;
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        bool closeAsked = false;
-        const QMetaObject::Connection showing =
-            connect(w.input->document(), &QTextDocument::contentsChanged, this,
-                    [&] { closeAsked = closeAsked || requestClose(w.window->winId()); });
         qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", QByteArray::number(text.size() * 2));
-        QVERIFY(loadFile(path));
+        loadAskingToClose(path);
         qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
-        disconnect(showing);
-        QVERIFY(closeAsked);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.window->isVisible(), 20000);
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        QVERIFY(text.startsWith(areaText(w.input)));
+        QVERIFY(text.startsWith(areaText(window->w.input)));
     }
 
     void loadFailures_data() {
