@@ -701,10 +701,11 @@ void TestHttpPost::cancelsAtOnce() {
     QVERIFY(server.start({{"/", slow}}));
     Result<HttpReply> outcome = Failure{QStringLiteral("no outcome")};
     int answers = 0;
-    PendingPost pending = startPost(formTo(server.url()), transport(), [&](Result<HttpReply> got) {
+    const PostDone heard = [&](Result<HttpReply> got) {
         outcome = std::move(got);
         ++answers;
-    });
+    };
+    PendingPost pending = startPost(formTo(server.url()), transport(), heard);
     QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 20000);
     QCOMPARE(answers, 0);
     pending.cancel();
@@ -716,10 +717,7 @@ void TestHttpPost::cancelsAtOnce() {
     QCOMPARE(answers, 1);
 
     // Cancelled before the loop has turned once, it still ends at once.
-    PendingPost early = startPost(formTo(server.url()), transport(), [&](Result<HttpReply> got) {
-        outcome = std::move(got);
-        ++answers;
-    });
+    PendingPost early = startPost(formTo(server.url()), transport(), heard);
     early.cancel();
     QCOMPARE(answers, 2);
     QCOMPARE(failureOf(outcome), QStringLiteral("cancelled"));

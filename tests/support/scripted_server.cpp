@@ -20,17 +20,9 @@ ScriptedReply answer(int status, const QByteArray& body, const QByteArray& conte
 }
 
 ScriptedReply redirectTo(int status, const QByteArray& location) {
-    return {.status = status,
-            .headers = {{"Location", location}, {"Content-Type", "text/plain"}},
-            .body = "moved",
-            .coding = {},
-            .delaySeconds = 0,
-            .hang = false,
-            .drop = false,
-            .raw = {},
-            .dripSeconds = 0,
-            .bombBytes = 0,
-            .gather = 0};
+    ScriptedReply reply = answer(status, "moved", "text/plain");
+    reply.headers.prepend({"Location", location});
+    return reply;
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
