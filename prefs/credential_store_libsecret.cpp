@@ -175,6 +175,10 @@ class Conversation : public PendingCredentialCall::Call,
         : cancellable_(g_cancellable_new()), answerLimit_(answerLimit) {
         g_object_set_data(G_OBJECT(cancellable_), kListenerKey, static_cast<PromptListener*>(this));
         limit_.setSingleShot(true);
+        // The timer runs only once a call has started, when the conversation
+        // is owned; held meanwhile, since failing may let go of its handle.
+        QObject::connect(&limit_, &QTimer::timeout, &limit_,
+                         [this] { shared_from_this()->timedOut(); });
     }
     ~Conversation() override {
         g_object_set_data(G_OBJECT(cancellable_), kListenerKey, nullptr);
@@ -189,13 +193,6 @@ class Conversation : public PendingCredentialCall::Call,
     // conversation has ended meanwhile. `step` names the call in a failure.
     template <typename Start> void call(const QString& step, Start&& start, Then then) {
         step_ = step;
-        if (!limitConnected_) {
-            limitConnected_ = true;
-            QObject::connect(&limit_, &QTimer::timeout, &limit_, [weak = weak_from_this()] {
-                if (const std::shared_ptr<Conversation> self = weak.lock())
-                    self->timedOut();
-            });
-        }
         limit_.start(answerLimit_);
         start(cancellable_, &Conversation::onReady, new Reply{weak_from_this(), std::move(then)});
     }
@@ -275,7 +272,6 @@ class Conversation : public PendingCredentialCall::Call,
     GCancellable* cancellable_;
     std::chrono::milliseconds answerLimit_;
     QTimer limit_;
-    bool limitConnected_ = false;
     QString step_;
     bool over_ = false;
 };

@@ -154,7 +154,9 @@ template <typename T, typename Start>
 [[nodiscard]] Result<T> cancelledAfter(std::chrono::milliseconds after, const Start& start) {
     std::optional<Result<T>> outcome;
     velunio::PendingCredentialCall call = start([&outcome](Result<T> answer) { outcome = answer; });
-    QTimer::singleShot(after, [&call] { call.cancel(); });
+    // Should the call answer first, the cancel must not outlive it.
+    const QObject scope;
+    QTimer::singleShot(after, &scope, [&call] { call.cancel(); });
     while (!outcome)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return *outcome;
