@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -55,15 +56,25 @@ Status setTarget(const QByteArray& value, TranslateOptions& options) {
     return Done{};
 }
 
+// Sets `into` to the choice that `value` names in any letter case, or fails
+// with `unknown`, whose %1 is the value as given.
+template <typename Choice, typename Into>
+[[nodiscard]] Status setChoice(const QByteArray& value, Into& into,
+                               std::initializer_list<std::pair<const char*, Choice>> choices,
+                               const QString& unknown) {
+    for (const auto& [name, choice] : choices) {
+        if (value.compare(name, Qt::CaseInsensitive) == 0) {
+            into = choice;
+            return Done{};
+        }
+    }
+    return Failure{unknown.arg(QFile::decodeName(value))};
+}
+
 Status setRoute(const QByteArray& value, TranslateOptions& options) {
-    if (value.compare("marketplace", Qt::CaseInsensitive) == 0)
-        options.route = Route::Marketplace;
-    else if (value.compare("direct", Qt::CaseInsensitive) == 0)
-        options.route = Route::Direct;
-    else
-        return Failure{QStringLiteral("unknown route '%1': marketplace or direct")
-                           .arg(QFile::decodeName(value))};
-    return Done{};
+    return setChoice<Route>(value, options.route,
+                            {{"marketplace", Route::Marketplace}, {"direct", Route::Direct}},
+                            QStringLiteral("unknown route '%1': marketplace or direct"));
 }
 
 Status setOutputDir(const QByteArray& value, TranslateOptions& options) {
@@ -77,28 +88,17 @@ Status setFailFast(const QByteArray&, TranslateOptions& options) {
 }
 
 Status setFormat(const QByteArray& value, TranslateOptions& options) {
-    if (value.compare("po", Qt::CaseInsensitive) == 0)
-        options.format = DocumentFormat::Po;
-    else if (value.compare("srt", Qt::CaseInsensitive) == 0)
-        options.format = DocumentFormat::Subtitles;
-    else if (value.compare("text", Qt::CaseInsensitive) == 0)
-        options.format = DocumentFormat::Text;
-    else
-        return Failure{
-            QStringLiteral("unknown format '%1': po, srt or text").arg(QFile::decodeName(value))};
-    return Done{};
+    return setChoice<DocumentFormat>(value, options.format,
+                                     {{"po", DocumentFormat::Po},
+                                      {"srt", DocumentFormat::Subtitles},
+                                      {"text", DocumentFormat::Text}},
+                                     QStringLiteral("unknown format '%1': po, srt or text"));
 }
 
 Status setPoSource(const QByteArray& value, TranslateOptions& options) {
-    if (value.compare("msgid", Qt::CaseInsensitive) == 0)
-        options.poSource = PoSource::Msgid;
-    else if (value.compare("msgstr", Qt::CaseInsensitive) == 0)
-        options.poSource = PoSource::Msgstr;
-    else
-        return Failure{
-            QStringLiteral("unknown place '%1' for a catalogue's French: msgid or msgstr")
-                .arg(QFile::decodeName(value))};
-    return Done{};
+    return setChoice<PoSource>(
+        value, options.poSource, {{"msgid", PoSource::Msgid}, {"msgstr", PoSource::Msgstr}},
+        QStringLiteral("unknown place '%1' for a catalogue's French: msgid or msgstr"));
 }
 
 Status setNoFuzzy(const QByteArray&, TranslateOptions& options) {

@@ -195,31 +195,26 @@ class DocumentRun {
             status_ = std::max(status_, kNoTranslation);
             return false;
         }
+        const auto refuse = [this](const QString& message) {
+            printDiagnostic(message);
+            status_ = std::max(status_, kNoTranslation);
+            return false;
+        };
         for (const int target : targets()) {
             const std::optional<QString> path = outputPath(input, format, target);
-            if (path && input != kStandardInput && isSameFile(*path, fileNameFromBytes(input))) {
-                printDiagnostic(
-                    shownInput(input) +
-                    QStringLiteral(": the translation would be written over its input"));
-                status_ = std::max(status_, kNoTranslation);
-                return false;
-            }
+            if (path && input != kStandardInput && isSameFile(*path, fileNameFromBytes(input)))
+                return refuse(shownInput(input) +
+                              QStringLiteral(": the translation would be written over its input"));
             // Refused before anything is sent, rather than once it is paid for.
-            if (path && !isTextFileName(*path)) {
-                printDiagnostic(shownInput(input) +
-                                QStringLiteral(": its translation would be written as \"%1\", "
-                                               "not a name in UTF-8, the only names written")
-                                    .arg(shownFileName(*path)));
-                status_ = std::max(status_, kNoTranslation);
-                return false;
-            }
+            if (path && !isTextFileName(*path))
+                return refuse(shownInput(input) +
+                              QStringLiteral(": its translation would be written as \"%1\", "
+                                             "not a name in UTF-8, the only names written")
+                                  .arg(shownFileName(*path)));
             Result<Document> document = loaded->document(
                 {.source = options_.poSource, .markFuzzy = options_.markFuzzy}, path);
-            if (!document) {
-                printDiagnostic(document.failure());
-                status_ = std::max(status_, kNoTranslation);
-                return false;
-            }
+            if (!document)
+                return refuse(document.message());
             tasks_.push_back({.input = input,
                               .targetIndex = target,
                               .document = std::move(*document),

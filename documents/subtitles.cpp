@@ -103,18 +103,15 @@ Result<Subtitles> Subtitles::read(const QString& text) {
         keep(at);
         keep(at + 1);
         at += 2;
+        const qsizetype first = at;
         QStringList cue;
-        QString asItWas; // its lines, but for the line end of the last
-        bool lastEndsInCr = false;
-        for (; at < lines.size() && !isBlank(lines[at]); ++at) {
-            lastEndsInCr = lines[at].endsWith(u'\r');
-            cue.append(withoutCarriageReturns(lines[at]));
-            if (cue.size() > 1)
-                asItWas += u'\n';
-            asItWas += lines[at];
-        }
+        while (at < lines.size() && !isBlank(lines[at]))
+            cue.append(withoutCarriageReturns(lines[at++]));
         if (cue.isEmpty())
             continue;
+        // A cue that is not sent is written back from these; the last line's
+        // carriage returns tell the line end after it.
+        const QString asItWas = lines.mid(first, at - first).join(u'\n');
         subtitles.parts_.push_back(Part{.kept = kept});
         kept.clear();
         Part part = cuePart(cue);
@@ -122,7 +119,7 @@ Result<Subtitles> Subtitles::read(const QString& text) {
         subtitles.parts_.push_back(part);
         // The line end after the cue's last line belongs to what follows.
         if (at < lines.size())
-            kept += lastEndsInCr ? QStringLiteral("\r\n") : QStringLiteral("\n");
+            kept += asItWas.endsWith(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
     }
     subtitles.parts_.push_back(Part{.kept = kept});
     return subtitles;
