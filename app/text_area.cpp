@@ -26,6 +26,7 @@ constexpr std::chrono::milliseconds kTurn{200};
 
 [[nodiscard]] QString textBetween(const QTextDocument* document, int from, int to) {
     QString text;
+    text.reserve(to - from);
     forEachPieceBetween(document, from, to, [&text](QStringView piece) { text += piece; });
     return text;
 }
@@ -138,10 +139,8 @@ void forEachAreaPiece(const QPlainTextEdit* area, const std::function<void(QStri
 }
 
 QString areaText(const QPlainTextEdit* area) {
-    QString text;
-    text.reserve(area->document()->characterCount());
-    forEachAreaPiece(area, [&text](QStringView piece) { text += piece; });
-    return text;
+    const QTextDocument* const document = area->document();
+    return textBetween(document, 0, document->characterCount() - 1);
 }
 
 void setAreaText(QPlainTextEdit* area, TextPieces& pieces) {

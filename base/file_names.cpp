@@ -8,8 +8,11 @@ namespace {
 
 constexpr char16_t kCarriedBase = 0xDC00;
 
-[[nodiscard]] bool isCarriedByte(QChar c) {
-    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+// Whether `name[i]` carries a byte: a lone surrogate of the carried range.
+// After a high surrogate it is the low half of a character, and carries none.
+[[nodiscard]] bool carriesByteAt(const QString& name, qsizetype i) {
+    const char16_t unit = name[i].unicode();
+    return unit >= 0xDC80 && unit <= 0xDCFF && !(i > 0 && name[i - 1].isHighSurrogate());
 }
 
 // The length of the UTF-8 character at the start of `bytes`, or 0 when none
@@ -66,7 +69,7 @@ QByteArray fileNameBytes(const QString& name) {
         bytes += name.sliced(textStart, end - textStart).toUtf8();
     };
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (!isCarriedByte(name[i]) || (i > 0 && name[i - 1].isHighSurrogate()))
+        if (!carriesByteAt(name, i))
             continue;
         flushText(i);
         bytes += char(name[i].unicode() - kCarriedBase);
@@ -78,7 +81,7 @@ QByteArray fileNameBytes(const QString& name) {
 
 bool isTextFileName(const QString& name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (isCarriedByte(name[i]) && !(i > 0 && name[i - 1].isHighSurrogate()))
+        if (carriesByteAt(name, i))
             return false;
     }
     return true;
@@ -87,7 +90,7 @@ bool isTextFileName(const QString& name) {
 QString shownFileName(const QString& name) {
     QString shown;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (isCarriedByte(name[i]) && !(i > 0 && name[i - 1].isHighSurrogate()))
+        if (carriesByteAt(name, i))
             shown += QStringLiteral("\\x") +
                      QString::number(name[i].unicode() - kCarriedBase, 16).toUpper();
         else

@@ -75,9 +75,7 @@ class TestEndToEnd : public QObject {
         // Nowhere to send the translation to: the run ends at once.
         env.insert(QStringLiteral("VELUNIO_RAPIDAPI_URL"), QStringLiteral("https://127.0.0.1:9/"));
         const QString input = home.filePath(QStringLiteral("source.txt"));
-        QFile source(input);
-        QVERIFY(source.open(QIODevice::WriteOnly) && source.write("Bonjour") == 7);
-        source.close();
+        QVERIFY(velunio::test::writeFile(input, "Bonjour"));
         const std::set<qint64> before = launchedBuses();
 
         QProcess program;
