@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/arriving_key.h"
 
+#include "app/answer_wait.h"
 #include "app/diagnostics.h"
 #include "app/window.h"
 
@@ -15,11 +16,8 @@ void ArrivingKey::lookUp(App& app, std::optional<QString> fileKey) {
             app.state.sRapidapiKey = choice.key;
             if (choice.problem)
                 printDiagnostic(*choice.problem);
-            if (waiting_) {
-                waiting_->quit();
-                // Should the wait cancel before it runs the loop.
-                QMetaObject::invokeMethod(waiting_, &QEventLoop::quit, Qt::QueuedConnection);
-            }
+            if (waiting_)
+                quitNowOrOnStart(*waiting_);
         });
 }
 
