@@ -64,10 +64,7 @@ namespace {
     if (!loaded)
         return loaded.failure();
     TextPieces pieces = loaded->pieces();
-    QString text, piece;
-    while (pieces.next(piece))
-        text += piece;
-    return text;
+    return joinedPieces(pieces);
 }
 
 } // namespace

@@ -15,10 +15,7 @@ namespace {
 // is written from it as it came.
 [[nodiscard]] QString wholeText(const TranslationReply& reply) {
     TextPieces pieces = reply.text();
-    QString text, piece;
-    while (pieces.next(piece))
-        text += piece;
-    return text;
+    return joinedPieces(pieces);
 }
 
 } // namespace

@@ -130,6 +130,13 @@ bool TextPieces::nextUtf8(QString& piece, const char* stop, bool last) {
     return takeLineEnds(piece);
 }
 
+QString joinedPieces(TextPieces& pieces) {
+    QString text, piece;
+    while (pieces.next(piece))
+        text += piece;
+    return text;
+}
+
 bool TextPieces::takeLineEnds(QString& piece) {
     if (piece.isEmpty())
         return true;

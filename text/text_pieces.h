@@ -57,4 +57,8 @@ class TextPieces {
     bool failed_ = false;
 };
 
+// Every piece of `pieces` in a row, up to where they stopped: for a text
+// short enough to be held whole.
+[[nodiscard]] QString joinedPieces(TextPieces& pieces);
+
 } // namespace velunio

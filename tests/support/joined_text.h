@@ -13,10 +13,7 @@ namespace velunio::test {
 // Every piece of `pieces` in a row; none when they stopped at an invalid
 // byte sequence.
 [[nodiscard]] inline std::optional<QString> joined(TextPieces&& pieces) {
-    QString text;
-    QString piece;
-    while (pieces.next(piece))
-        text += piece;
+    QString text = joinedPieces(pieces);
     if (pieces.failed())
         return std::nullopt;
     return text;
