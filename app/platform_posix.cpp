@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,8 +32,7 @@ extern "C" void onInterrupt(int) {
 }
 
 [[nodiscard]] Failure askFailed() {
-    return Failure{QStringLiteral("cannot ask on the terminal: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    return Failure{QStringLiteral("cannot ask on the terminal: %1").arg(systemErrorText(errno))};
 }
 
 // Waits until `fd` has bytes, or has ended, or Ctrl+C comes; false, with
