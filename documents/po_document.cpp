@@ -115,7 +115,8 @@ namespace {
 [[nodiscard]] QHash<QByteArray, po_message_t> entriesByKey(po_file_t file) {
     QHash<QByteArray, po_message_t> entries;
     for (po_message_t message : poMessages(file)) {
-        if (!isPoHeader(message) && isTranslated(message))
+        // An earlier header, obsolete or not, is no translation to keep.
+        if (!hasHeaderKey(message) && isTranslated(message))
             entries.insert(poEntryKey(message), message);
     }
     return entries;
@@ -157,6 +158,15 @@ void makeHeaderCorsican(po_file_t file, po_file_t earlier) {
     if (const po_message_t existing = headerOf(file)) {
         po_message_set_msgstr(existing, header.constData());
         return;
+    }
+    // A header made obsolete holds the key a new one would take: it comes
+    // back instead.
+    for (po_message_t message : poMessages(file)) {
+        if (hasHeaderKey(message)) {
+            po_message_set_obsolete(message, 0);
+            po_message_set_msgstr(message, header.constData());
+            return;
+        }
     }
     const po_message_t created = po_message_create();
     po_message_set_msgid(created, "");

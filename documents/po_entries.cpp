@@ -22,9 +22,12 @@ QByteArray poEntryKey(po_message_t message) {
     return key + po_message_msgid(message);
 }
 
+bool hasHeaderKey(po_message_t message) {
+    return !po_message_msgctxt(message) && *po_message_msgid(message) == '\0';
+}
+
 bool isPoHeader(po_message_t message) {
-    return !po_message_msgctxt(message) && *po_message_msgid(message) == '\0' &&
-           !po_message_is_obsolete(message);
+    return hasHeaderKey(message) && !po_message_is_obsolete(message);
 }
 
 bool hasPlural(po_message_t message) {

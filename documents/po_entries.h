@@ -14,6 +14,10 @@ namespace velunio {
 // What identifies an entry in a catalogue: its context and its msgid.
 [[nodiscard]] QByteArray poEntryKey(po_message_t message);
 
+// The header's key (no context, an empty msgid), which gettext lets one entry
+// hold, obsolete or not: adding a second aborts the program.
+[[nodiscard]] bool hasHeaderKey(po_message_t message);
+// The header itself: the entry of the header's key, not obsolete.
 [[nodiscard]] bool isPoHeader(po_message_t message);
 [[nodiscard]] bool hasPlural(po_message_t message);
 

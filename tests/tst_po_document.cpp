@@ -333,6 +333,37 @@ class TestPoDocument : public QObject {
         QVERIFY(!document);
     }
 
+    // gettext lets one entry hold the header's key, obsolete or not, and
+    // aborts the program on a second: an obsolete header in the input, or in
+    // the earlier output, takes no second one.
+    void obsoleteHeader_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("earlier"); // none when empty
+        const QByteArray obsoleteHeader = "#~ msgid \"\"\n#~ msgstr \"Language: fr\\n\"\n";
+        QTest::newRow("in the input, which has no other")
+            << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n" + obsoleteHeader) << QByteArray();
+        QTest::newRow("in the earlier output, which has no other")
+            << QByteArray(kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n")
+            << QByteArray("msgid \"Open\"\nmsgstr \"\"\n\n" + obsoleteHeader);
+    }
+    void obsoleteHeader() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, earlier);
+        const QString french = laidOut(u"fr.po"_s, input);
+        const std::optional<QString> earlierPath =
+            earlier.isEmpty() ? std::nullopt
+                              : std::optional<QString>(laidOut(u"earlier/co.po"_s, earlier));
+        Result<PoDocument> document =
+            PoDocument::read(french, {.source = PoSource::Msgstr, .markFuzzy = true}, earlierPath);
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        QCOMPARE(document->texts(), QStringList{u"Ouvrir"_s});
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
+        QVERIFY(bytes);
+        QVERIFY2(bytes->contains("Language: co"), bytes->constData());
+        QCOMPARE(msgfmtCheck(laidOut(u"out/co.po"_s, *bytes)), QString());
+    }
+
     // The output of an earlier run, reviewed since, keeps its translations:
     // they are not sent again, entries gone from the input stay as obsolete
     // ones, and a run over an unchanged input writes the same bytes again.
