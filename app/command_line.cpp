@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifndef VELUNIO_VERSION
 #error "VELUNIO_VERSION must be defined by the build (the project's CMake VERSION)"
@@ -26,26 +28,30 @@ constexpr std::string_view kDescription = //
     "standard output in order. Plain text is sent whole; gettext catalogues (.po,\n"
     ".pot) entry by entry and subtitles (.srt) cue by cue, their structure kept.\n";
 
-constexpr std::string_view kExitStatuses = //
-    "Exit status with --translate: 0 when every input was translated; 1 when the\n"
-    "service answered some text with a status other than 200; 2 for a wrong\n"
-    "command line; 3 when some input could not be read or written, or a request\n"
-    "got no reply, or a large run was not confirmed; 130 when interrupted (Ctrl+C).\n"
-    "With several kinds of failure, the highest status wins.\n";
-
 constexpr std::string_view kSettings = //
     "The service settings come from the VELUNIO_* environment variables and the\n"
     "proxy from https_proxy, http_proxy, all_proxy and no_proxy: see tk-translate(1).\n";
 
-// The whole of --help, which a wrong command line also shows.
+// The exit statuses' table, laid out as the options' list.
+[[nodiscard]] std::string exitStatusList() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const ExitStatusRow& row : kExitStatusTable)
+        rows.emplace_back(row.statuses, row.meaning);
+    return "Exit status:\n" + twoColumns(rows) +
+           "With several outcomes, the first of 129/130/143, 3, 1, 4 wins.\n";
+}
+
+// The whole of --help.
 [[nodiscard]] std::string usage() {
     std::string text = usageLines();
     text.append("\n").append(kDescription);
     text.append("\nOptions:\n").append(optionList());
-    text.append("\n").append(kExitStatuses);
+    text.append("\n").append(exitStatusList());
     text.append("\n").append(kSettings);
     return text;
 }
+
+constexpr std::string_view kTryHelp = "Try 'tk-translate --help' for more information.\n";
 
 constexpr std::string_view kVersion = "tk-translate " VELUNIO_VERSION "\n";
 
@@ -62,8 +68,7 @@ CommandLineStart readCommandLine(int argc, const char* const* argv) {
         parseCommandLine(std::span<const char* const>(argv + 1, argc > 1 ? size_t(argc - 1) : 0));
     if (!line) {
         printDiagnostic(line.failure());
-        std::fputc('\n', stderr);
-        (void)writeWhole(stderr, usage());
+        (void)writeWhole(stderr, kTryHelp);
         return {.exitStatus = kWrongCommandLine, .translate = std::nullopt};
     }
     switch (line->action) {

@@ -44,11 +44,10 @@ using SetOption = Status (*)(const QByteArray& value, TranslateOptions& options)
 
 Status setTarget(const QByteArray& value, TranslateOptions& options) {
     const QString target = QFile::decodeName(value);
-    if (target.compare(u"all", Qt::CaseInsensitive) == 0) {
-        options.allTargets = true;
+    options.allTargets = target.compare(u"all", Qt::CaseInsensitive) == 0;
+    options.targetIndex = options.allTargets ? std::nullopt : targetNamed(target);
+    if (options.allTargets)
         return Done{};
-    }
-    options.targetIndex = targetNamed(target);
     if (!options.targetIndex)
         return Failure{QStringLiteral("unknown target '%1': cismuntincu, sartinesu or taravesu "
                                       "(or CIS, SAR, TAR), or all")
@@ -123,48 +122,61 @@ Status setYes(const QByteArray&, TranslateOptions& options) {
 }
 
 struct OptionRow {
+    char shortName; // '\0': none
     std::string_view name;
     std::string_view valueName; // empty: the option takes no value
-    std::string_view help;      // for --help; its lines after the first go under the first
-    // Help and Version stand alone; Translate for --translate and for every
-    // option that goes with it.
+    // For --help; its lines after the first go under the first, and each
+    // {name} is the number kHelpNumbers gives it.
+    std::string_view help;
+    // Help and Version show that and end; the other actions are the modes,
+    // one at a time, each with its options (set for those).
     Action action;
-    SetOption set = nullptr; // for the options that go with --translate
+    SetOption set = nullptr;
 };
 
 // Every option, in the order --help lists them, and in which the options of a
 // translation are checked.
 constexpr OptionRow kOptions[] = {
-    {"--help", "", "show this help and exit", Action::Help},
-    {"--version", "", "show the version and exit", Action::Version},
-    {"--translate", "", "translate the FILEs without a window", Action::Translate},
-    {"--target", "VARIETY",
+    {'h', "--help", "", "show this help and exit", Action::Help},
+    {'V', "--version", "", "show the version and exit", Action::Version},
+    {'\0', "--translate", "", "translate the FILEs without a window", Action::Translate},
+    {'t', "--target", "VARIETY",
      "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
-     "or all three; by default the saved preferences' target,\n"
-     "else cismuntincu",
+     "or all for the three; by default the saved preferences'\n"
+     "target, else cismuntincu",
      Action::Translate, setTarget},
-    {"--route", "ROUTE", "marketplace (the default, with the stored key) or direct",
+    {'\0', "--route", "ROUTE", "marketplace (the default, with the stored key) or direct",
      Action::Translate, setRoute},
-    {"--output-dir", "DIR",
-     "write each translation into DIR under its input's file\n"
-     "name (stdin.txt for standard input), not to standard\n"
-     "output; with --target all, one folder per variety in DIR",
+    {'p', "--output-dir", "DIR",
+     "write each translation into DIR (made when missing)\n"
+     "under its input's file name (stdin.txt for standard\n"
+     "input), not to standard output; with --target all, one\n"
+     "folder per variety in DIR",
      Action::Translate, setOutputDir},
-    {"--fail-fast", "", "stop at the first input that fails", Action::Translate, setFailFast},
-    {"--format", "FORMAT",
+    {'\0', "--fail-fast", "", "stop at the first input that fails", Action::Translate, setFailFast},
+    {'\0', "--format", "FORMAT",
      "po, srt or text; by default by each FILE's extension:\n"
      ".po and .pot, .srt, and plain text for any other",
      Action::Translate, setFormat},
-    {"--po-source", "FROM",
+    {'\0', "--po-source", "FROM",
      "where a .po file's French is taken from: msgstr (its\n"
      "translations, the default for a French translation)\n"
      "or msgid",
      Action::Translate, setPoSource},
-    {"--no-fuzzy", "", "leave the translations in a .po file unmarked, not fuzzy",
+    {'\0', "--no-fuzzy", "", "leave the translations in a .po file unmarked, not fuzzy",
      Action::Translate, setNoFuzzy},
-    {"--jobs", "N", "send at most N requests at once, 1 to 16 (4 by default)", Action::Translate,
-     setJobs},
-    {"--yes", "", "ask nothing before a run of more than 50 requests", Action::Translate, setYes},
+    {'j', "--jobs", "N", "send at most N requests at once, 1 to {max-jobs} ({jobs} by default)",
+     Action::Translate, setJobs},
+    {'y', "--yes", "", "ask nothing before a run of more than {requests} requests",
+     Action::Translate, setYes},
+};
+
+// The numbers that the options' help names, from the constants that hold
+// them.
+constexpr std::pair<std::string_view, int> kHelpNumbers[] = {
+    {"{max-jobs}", kMaxJobs},
+    {"{jobs}", kDefaultJobs},
+    {"{requests}", kRequestsWithoutAsking},
 };
 
 [[nodiscard]] const OptionRow* optionNamed(std::string_view name) {
@@ -172,76 +184,125 @@ constexpr OptionRow kOptions[] = {
     return row == std::end(kOptions) ? nullptr : row;
 }
 
-[[nodiscard]] bool standsAlone(const OptionRow& row) {
+[[nodiscard]] const OptionRow* optionLettered(char letter) {
+    const auto row = std::ranges::find(kOptions, letter, &OptionRow::shortName);
+    return letter == '\0' || row == std::end(kOptions) ? nullptr : row;
+}
+
+[[nodiscard]] bool showsAndEnds(const OptionRow& row) {
     return row.action == Action::Help || row.action == Action::Version;
+}
+
+[[nodiscard]] bool isMode(const OptionRow& row) {
+    return !showsAndEnds(row) && !row.set;
+}
+
+// An option as the user gave it, for a message: "--target" or "-t".
+[[nodiscard]] QString givenName(const OptionRow& row, bool asLetter) {
+    return asLetter ? QStringLiteral("-") + QChar::fromLatin1(row.shortName)
+                    : QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
 }
 
 // What the arguments hold, before the options' values are looked at.
 struct GivenArguments {
-    bool translate = false;
-    bool helpOrVersion = false;
-    // The options that go with --translate, in the order given, with their
-    // values.
-    std::vector<std::pair<const OptionRow*, QByteArray>> options;
+    std::optional<Action> shown; // the first --help or --version
+    std::vector<const OptionRow*> modes;
+    // The options of a mode, in the order given, each with its value and
+    // the name it was given by.
+    struct Option {
+        const OptionRow* row;
+        QByteArray value;
+        QString givenAs;
+    };
+    std::vector<Option> options;
     QByteArrayList inputs;
+    std::optional<Failure> problem; // the first met
 
-    [[nodiscard]] const QByteArray* valueOf(const OptionRow& row) const {
-        for (const auto& [given, value] : options)
-            if (given == &row)
-                return &value;
-        return nullptr;
+    void take(const OptionRow& row, QByteArray value, QString givenAs) {
+        if (showsAndEnds(row)) {
+            if (!shown)
+                shown = row.action;
+        } else if (isMode(row)) {
+            if (std::ranges::find(modes, &row) == modes.end())
+                modes.push_back(&row);
+        } else
+            options.push_back({&row, std::move(value), std::move(givenAs)});
+    }
+
+    void refuse(QString message) {
+        if (!problem)
+            problem = Failure{std::move(message)};
     }
 };
 
-// Takes the option `argument` (with the arguments after it, from which its
-// value may come) into `given`.
-[[nodiscard]] Status readOption(std::span<const char* const> arguments, size_t& at,
-                                GivenArguments& given) {
+// Takes the long option `arguments[at]` (with the argument after it, from
+// which its value may come) into `given`.
+void readLongOption(std::span<const char* const> arguments, size_t& at, GivenArguments& given) {
     const std::string_view argument = arguments[at];
     const size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const OptionRow* row = optionNamed(name);
     if (!row)
-        return Failure{QStringLiteral("unknown argument '%1'").arg(decodedArgument(argument))};
-    const QString option = decodedArgument(name);
+        return given.refuse(QStringLiteral("unknown argument '%1'").arg(decodedArgument(argument)));
+    const QString option = givenName(*row, false);
     QByteArray value;
     if (row->valueName.empty()) {
         if (equals != std::string_view::npos)
-            return Failure{QStringLiteral("option '%1' takes no value").arg(option)};
+            return given.refuse(QStringLiteral("option '%1' takes no value").arg(option));
     } else {
         if (equals != std::string_view::npos)
             value = bytesOf(argument.substr(equals + 1));
         else if (at + 1 < arguments.size())
             value = arguments[++at];
         if (value.isEmpty())
-            return Failure{QStringLiteral("option '%1' needs a value").arg(option)};
+            return given.refuse(QStringLiteral("option '%1' needs a value").arg(option));
     }
-    if (standsAlone(*row))
-        given.helpOrVersion = true;
-    else if (!row->set)
-        given.translate = true;
-    else if (given.valueOf(*row))
-        return Failure{QStringLiteral("option '%1' given twice").arg(option)};
-    else
-        given.options.emplace_back(row, value);
-    return Done{};
+    given.take(*row, std::move(value), option);
 }
 
-[[nodiscard]] Result<GivenArguments> readArguments(std::span<const char* const> arguments) {
+// Takes the short options bundled in `arguments[at]` ("-y", "-yj4",
+// "-t SAR") into `given`: a letter that takes a value takes the rest of the
+// argument, or the next argument when nothing is left.
+void readShortOptions(std::span<const char* const> arguments, size_t& at, GivenArguments& given) {
+    const std::string_view letters = std::string_view(arguments[at]).substr(1);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const OptionRow* row = optionLettered(letters[i]);
+        if (!row) {
+            const QString letter = QStringLiteral("-") + decodedArgument(letters.substr(i, 1));
+            return given.refuse(letters.size() == 1
+                                    ? QStringLiteral("unknown option '%1'").arg(letter)
+                                    : QStringLiteral("unknown option '%1' in '%2'")
+                                          .arg(letter, decodedArgument(arguments[at])));
+        }
+        const QString option = givenName(*row, true);
+        if (row->valueName.empty()) {
+            given.take(*row, {}, option);
+            continue;
+        }
+        QByteArray value = bytesOf(letters.substr(i + 1));
+        if (value.isEmpty() && at + 1 < arguments.size())
+            value = arguments[++at];
+        if (value.isEmpty())
+            return given.refuse(QStringLiteral("option '%1' needs a value").arg(option));
+        return given.take(*row, std::move(value), option);
+    }
+}
+
+// Reads every argument, so that --help or --version anywhere before "--"
+// counts even beside a mistake.
+[[nodiscard]] GivenArguments readArguments(std::span<const char* const> arguments) {
     GivenArguments given;
     bool optionsEnded = false;
     for (size_t at = 0; at < arguments.size(); ++at) {
         const std::string_view argument = arguments[at];
-        if (optionsEnded || argument == kStandardInput || !argument.starts_with('-')) {
+        if (optionsEnded || argument == kStandardInput || !argument.starts_with('-'))
             given.inputs.append(bytesOf(argument));
-            continue;
-        }
-        if (argument == "--") {
+        else if (argument == "--")
             optionsEnded = true;
-            continue;
-        }
-        if (const Status read = readOption(arguments, at, given); !read)
-            return read.failure();
+        else if (argument.starts_with("--"))
+            readLongOption(arguments, at, given);
+        else
+            readShortOptions(arguments, at, given);
     }
     return given;
 }
@@ -264,48 +325,71 @@ struct GivenArguments {
     return Done{};
 }
 
+// The options of a translation, each in the order given, so that the last
+// of a repeated option wins.
 [[nodiscard]] Result<TranslateOptions> translateOptions(const GivenArguments& given) {
     TranslateOptions options;
     options.inputs = given.inputs.isEmpty() ? QByteArrayList{kStandardInput} : given.inputs;
-    for (const OptionRow& row : kOptions)
-        if (const QByteArray* value = given.valueOf(row))
-            if (const Status set = row.set(*value, options); !set)
-                return set.failure();
+    for (const GivenArguments::Option& option : given.options)
+        if (const Status set = option.row->set(option.value, options); !set)
+            return set.failure();
     if (const Status names = checkOutputNames(options); !names)
         return names.failure();
     return options;
 }
 
+[[nodiscard]] QString modeName(const OptionRow* mode) {
+    return givenName(*mode, false);
+}
+
+// The mode the arguments ask for, alone, with nothing that belongs to
+// another.
+[[nodiscard]] Result<const OptionRow*> modeOf(const GivenArguments& given) {
+    if (given.modes.size() > 1)
+        return Failure{QStringLiteral("%1 and %2 cannot be given together")
+                           .arg(modeName(given.modes[0]), modeName(given.modes[1]))};
+    const OptionRow* mode = given.modes.empty() ? nullptr : given.modes.front();
+    const bool translates = mode && mode->action == Action::Translate;
+    if (!translates && !given.options.empty())
+        return Failure{
+            QStringLiteral("option '%1' goes with --translate").arg(given.options.front().givenAs)};
+    if (!translates && !given.inputs.isEmpty())
+        return Failure{QStringLiteral("unknown argument '%1'")
+                           .arg(QFile::decodeName(given.inputs.constFirst()))};
+    return mode;
+}
+
 [[nodiscard]] std::string shownWithValue(const OptionRow& row) {
-    std::string shown(row.name);
+    std::string shown = row.shortName ? std::string{'-', row.shortName, ',', ' '} : "    ";
+    shown.append(row.name);
     if (!row.valueName.empty())
-        shown.append(" ").append(row.valueName);
+        shown.append("=").append(row.valueName);
     return shown;
+}
+
+[[nodiscard]] std::string withNumbers(std::string_view help) {
+    std::string text(help);
+    for (const auto& [name, number] : kHelpNumbers)
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+            text.replace(at, name.size(), std::to_string(number));
+    return text;
 }
 
 } // namespace
 
 Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
-    if (arguments.empty())
+    const GivenArguments given = readArguments(arguments);
+    if (given.shown)
+        return CommandLine{.action = *given.shown, .translate = {}};
+    if (given.problem)
+        return *given.problem;
+    const Result<const OptionRow*> mode = modeOf(given);
+    if (!mode)
+        return mode.failure();
+    if (!*mode)
         return CommandLine{};
-    if (const OptionRow* row = arguments.size() == 1 ? optionNamed(arguments[0]) : nullptr;
-        row && standsAlone(*row))
-        return CommandLine{.action = row->action, .translate = {}};
-    Result<GivenArguments> read = readArguments(arguments);
-    if (!read)
-        return read.failure();
-    const GivenArguments& given = *read;
-    if (given.helpOrVersion)
-        return Failure{QStringLiteral("--help and --version stand alone: one argument at most")};
-    if (!given.translate) {
-        if (!given.inputs.isEmpty())
-            return Failure{QStringLiteral("unknown argument '%1'")
-                               .arg(QFile::decodeName(given.inputs.constFirst()))};
-        return Failure{QStringLiteral("option '%1' goes with --translate")
-                           .arg(given.options.empty()
-                                    ? QString()
-                                    : decodedArgument(given.options.front().first->name))};
-    }
+    if ((*mode)->action != Action::Translate)
+        return CommandLine{.action = (*mode)->action, .translate = {}};
     Result<TranslateOptions> options = translateOptions(given);
     if (!options)
         return options.failure();
@@ -313,47 +397,44 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
 }
 
 std::string usageLines() {
+    constexpr std::string_view usage = "Usage: ";
     constexpr std::string_view program = "tk-translate ";
-    constexpr size_t lineWidth = 79;
-    std::string alone, translation;
-    std::vector<std::string> words;
+    std::string shown;
+    for (const OptionRow& row : kOptions)
+        if (showsAndEnds(row))
+            shown.append(shown.empty() ? "-" : " | -").append(1, row.shortName);
+    std::string lines = std::string(usage).append(program).append("[" + shown + "]\n");
     for (const OptionRow& row : kOptions) {
-        if (standsAlone(row))
-            alone.append(alone.empty() ? "" : " | ").append(row.name);
-        else if (!row.set)
-            translation.append(program).append(row.name);
-        else
-            words.push_back("[" + shownWithValue(row) + "]");
+        if (!isMode(row))
+            continue;
+        lines.append(usage.size(), ' ').append(program).append(row.name);
+        if (row.action == Action::Translate)
+            lines.append(" [OPTION]... [--] [FILE]...");
+        lines.append("\n");
     }
-    words.insert(words.end(), {"[--]", "[FILE...]"});
-    const std::string indent(std::string_view("Usage: ").size() + program.size(), ' ');
-    std::string lines = "Usage: " + std::string(program) + "[" + alone + "]\n";
-    std::string line = indent.substr(program.size()) + translation;
-    for (const std::string& word : words) {
-        if (line.size() + 1 + word.size() > lineWidth) {
-            lines.append(line).append("\n");
-            line = indent + word;
-        } else
-            line.append(" ").append(word);
-    }
-    return lines.append(line).append("\n");
+    return lines;
 }
 
-std::string optionList() {
+std::string twoColumns(const std::vector<std::pair<std::string, std::string>>& rows) {
     size_t width = 0;
-    for (const OptionRow& row : kOptions)
-        width = std::max(width, shownWithValue(row).size());
+    for (const auto& [left, right] : rows)
+        width = std::max(width, left.size());
     const std::string under(2 + width + 2, ' ');
     std::string list;
-    for (const OptionRow& row : kOptions) {
-        std::string shown = shownWithValue(row);
-        shown.resize(width, ' ');
-        list.append("  ").append(shown).append("  ");
-        for (const char c : row.help)
+    for (const auto& [left, right] : rows) {
+        list.append("  ").append(left).append(width - left.size() + 2, ' ');
+        for (const char c : right)
             list.append(c == '\n' ? "\n" + under : std::string(1, c));
         list.append("\n");
     }
     return list;
+}
+
+std::string optionList() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const OptionRow& row : kOptions)
+        rows.emplace_back(shownWithValue(row), withNumbers(row.help));
+    return twoColumns(rows);
 }
 
 } // namespace velunio

@@ -14,6 +14,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velunio {
 
@@ -21,6 +23,8 @@ enum class Action { Window, Help, Version, Translate };
 
 inline constexpr int kDefaultJobs = 4;
 inline constexpr int kMaxJobs = 16;
+// How many requests a run may send without asking first.
+inline constexpr int kRequestsWithoutAsking = 50;
 
 // File names stay the bytes they were given as: a name that is not valid in
 // the platform's charset must still open.
@@ -45,15 +49,18 @@ struct CommandLine {
     bool operator==(const CommandLine&) const = default;
 };
 
-// Reads the arguments after the program's name, as the bytes the system gave.
-// None opens the window; "--help" or "--version" must stand alone.
-// "--translate" takes files (standard input when none is given), the
-// options of kOptions in command_line_options.cpp (each value as the next
-// argument or after '=') and "--" before files whose names begin with '-'.
-// A target is a variety's name or code in any letter case, or "all". Fails,
-// with a message for the user, on an unknown argument, a missing or wrong
-// value, an option given twice, a translate option without "--translate", or
-// two inputs that --output-dir would write to the same file.
+// Reads the arguments after the program's name, as the bytes the system gave,
+// as GNU tools do. None opens the window; "--help" or "--version" (-h, -V)
+// anywhere before "--" wins over everything else, a mistake included.
+// "--translate" takes files (standard input when none is given) and the
+// options of kOptions in command_line_options.cpp: a long one's value as the
+// next argument or after '=', a short one's attached or next ("-tSAR",
+// "-t SAR"), short flags bundled ("-yj4"); the last of a repeated option
+// wins; "--" comes before files whose names begin with '-'. A target is a
+// variety's name or code in any letter case, or "all". Fails, with a message
+// for the user, on an unknown argument, a missing or wrong value, an option
+// without its mode, two modes at once, or two inputs that --output-dir would
+// write to the same file.
 [[nodiscard]] Result<CommandLine> parseCommandLine(std::span<const char* const> arguments);
 
 // The usage lines of --help, one for the options that stand alone and one,
@@ -63,5 +70,9 @@ struct CommandLine {
 // The option list of --help: each option, with its value's name, and what it
 // does, in a column after the longest.
 [[nodiscard]] std::string optionList();
+
+// Rows of two columns as --help lays them out: the second after the longest
+// of the first, its lines after the first under it.
+[[nodiscard]] std::string twoColumns(const std::vector<std::pair<std::string, std::string>>& rows);
 
 } // namespace velunio

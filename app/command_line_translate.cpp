@@ -34,9 +34,6 @@
 namespace velunio {
 namespace {
 
-// How many requests a run may send without asking first.
-constexpr int kRequestsWithoutAsking = 50;
-
 // Ctrl+C while the program runs: from the signal to the pending requests'
 // cancel.
 class Interruption : public platform::InterruptSignal {

@@ -130,7 +130,10 @@ Result<Document> LoadedInput::document(const PoOptions& options,
         return Document(subtitles_);
     if (text_)
         return Document(text_);
-    Result<PoDocument> po = PoDocument::read(poPath_, options, earlierOutput);
+    PoOptions withHint = options;
+    withHint.undetectedHint = QStringLiteral("give --po-source msgid if its msgids are French, or "
+                                             "--po-source msgstr if its translations are");
+    Result<PoDocument> po = PoDocument::read(poPath_, withHint, earlierOutput);
     if (!po)
         return po.failure();
     return Document(std::move(*po));

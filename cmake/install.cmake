@@ -12,14 +12,15 @@ set(VELUNIO_APP_ID org.velunio.Velunio)
 set(VELUNIO_PROGRAM_DIR lib/velunio)
 set(VELUNIO_DOC_DIR share/doc/${PROJECT_NAME})
 
-# --version prints the project's version, from the one line that gives it
-# (project() in CMakeLists.txt); the window tells the desktop which launcher
-# it belongs to.
+# --version and the About page give the project's version, from the one
+# line that gives it (project() in CMakeLists.txt); the window tells the
+# desktop which launcher it belongs to.
 set(version_dir ${CMAKE_BINARY_DIR}/generated/version)
 file(CONFIGURE OUTPUT ${version_dir}/velunio_version.h
   CONTENT "// Generated from project(VERSION) in CMakeLists.txt.\n#pragma once\n#define VELUNIO_VERSION \"@PROJECT_VERSION@\"\n"
   @ONLY)
-target_include_directories(velunio_app PRIVATE ${version_dir})
+# Public: the tests compare what the About page and --version show with it.
+target_include_directories(velunio_core PUBLIC ${version_dir})
 target_compile_definitions(velunio_app PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
 
 set(data ${PROJECT_SOURCE_DIR}/data)

@@ -70,9 +70,10 @@ namespace {
 }
 
 // Where the French of the catalogue at `path` is, or why that cannot be told.
-[[nodiscard]] Result<PoSource> frenchSource(po_file_t file, const QString& path, PoSource given) {
-    if (given != PoSource::Detect)
-        return given;
+[[nodiscard]] Result<PoSource> frenchSource(po_file_t file, const QString& path,
+                                            const PoOptions& options) {
+    if (options.source != PoSource::Detect)
+        return options.source;
     const QString language = QString::fromUtf8(poHeaderField(headerText(file), "Language"));
     if (!isTemplate(path) &&
         (language.isEmpty() ? isFrenchLanguage(baseName(path)) : isFrenchLanguage(language)))
@@ -81,10 +82,11 @@ namespace {
                         : language.isEmpty()
                             ? QStringLiteral("names no language, nor does its file name")
                             : QStringLiteral("is in the language \"%1\"").arg(language);
-    return Failure{QStringLiteral("%1 %2, not a French translation: nothing was sent; give "
-                                  "--po-source msgid if its msgids are French, or --po-source "
-                                  "msgstr if its translations are")
-                       .arg(path, why)};
+    QString message =
+        QStringLiteral("%1 %2, not a French translation: nothing was sent").arg(path, why);
+    if (!options.undetectedHint.isEmpty())
+        message += QStringLiteral("; ") + options.undetectedHint;
+    return Failure{message};
 }
 
 // The texts of `message` that carry its French, form by form.
@@ -189,7 +191,7 @@ Result<PoDocument> PoDocument::read(const QString& path, const PoOptions& option
     if (!file)
         return file.failure();
     parts->file = std::move(file).value();
-    const Result<PoSource> source = frenchSource(parts->file.get(), path, options.source);
+    const Result<PoSource> source = frenchSource(parts->file.get(), path, options);
     if (!source)
         return source.failure();
     parts->source = *source;

@@ -27,6 +27,9 @@ struct PoOptions {
     PoSource source = PoSource::Detect;
     // A machine translation is marked fuzzy, so that a person reviews it.
     bool markFuzzy = true;
+    // What the caller adds to the failure of a catalogue whose French
+    // cannot be told: how its user says where the French is.
+    QString undetectedHint = {};
 };
 
 class PoDocument {
@@ -39,7 +42,7 @@ class PoDocument {
     // when one is given and exists (a file of an earlier run, perhaps
     // reviewed since), whose translations are kept and not sent again.
     // Fails on a malformed file, naming it and the line, and on a file whose
-    // French cannot be told, naming the option that says where it is.
+    // French cannot be told, with the options' hint.
     [[nodiscard]] static Result<PoDocument> read(const QString& path, const PoOptions& options,
                                                  const std::optional<QString>& earlierOutput);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lang/interface_text.h"
 
+#include "velunio_version.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ namespace {
 constexpr std::string_view kAboutFre = //
     "\n\n"
     "© 2024–2026 les auteurs de Velunio\n\n"
-    "Version 2.10\n\n"
+    "Version " VELUNIO_VERSION "\n\n"
     "Tous droits réservés.\n\n"
     "Remerciements\n\n"
     "Icônes tirées d'Oxygen, jeu d'icônes libre de KDE (licence LGPL-3.0-or-later).\n"
@@ -24,7 +26,7 @@ constexpr std::string_view kAboutFre = //
 constexpr std::string_view kAboutCis = //
     "\n\n"
     "© 2024–2026 l'autori di Velunio\n\n"
-    "Versione 2.10\n\n"
+    "Versione " VELUNIO_VERSION "\n\n"
     "Tutti i diritti riservati.\n\n"
     "Ringraziamenti\n\n"
     "Icone pigliate da Oxygen, un inseme d'icone liberu di KDE (licenza LGPL-3.0-or-later).\n"
@@ -34,7 +36,7 @@ constexpr std::string_view kAboutCis = //
 constexpr std::string_view kAboutSouthern = //
     "\n\n"
     "© 2024–2026 l'autori di Velunio\n\n"
-    "Virsioni 2.10\n\n"
+    "Virsioni " VELUNIO_VERSION "\n\n"
     "Tutti i diritti risarvati.\n\n"
     "Ringraziamenti\n\n"
     "Iconi pigliati da Oxygen, un insemi d'iconi liberu di KDE (licenza LGPL-3.0-or-later).\n"
@@ -43,7 +45,7 @@ constexpr std::string_view kAboutSouthern = //
 constexpr std::string_view kAboutIta = //
     "\n\n"
     "© 2024–2026 gli autori di Velunio\n\n"
-    "Versione 2.10\n\n"
+    "Versione " VELUNIO_VERSION "\n\n"
     "Tutti i diritti riservati.\n\n"
     "Ringraziamenti\n\n"
     "Icone tratte da Oxygen, set di icone open source di KDE (licenza LGPL-3.0-or-later).\n"
@@ -52,7 +54,7 @@ constexpr std::string_view kAboutIta = //
 constexpr std::string_view kAboutEng = //
     "\n\n"
     "Copyright © 2024–2026 the Velunio authors\n\n"
-    "Version 2.10\n\n"
+    "Version " VELUNIO_VERSION "\n\n"
     "All rights reserved.\n\n"
     "Icons from Oxygen, an open-source icon set by KDE, licensed under LGPL-3.0-or-later.\n"
     "Icons from Breeze, an open-source icon set by KDE, licensed under LGPL-3.0-or-later.\n\n";

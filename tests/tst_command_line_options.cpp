@@ -2,12 +2,14 @@
 // The command line read into what the program is to do: arguments -> action
 // and translation options, or the message of a wrong command line.
 #include "app/command_line_options.h"
+#include "app/exit_status.h"
 #include "app/input_names.h"
 #include "app/progress_line.h"
 
 #include "tests/support/failure_of.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -49,6 +51,7 @@ class TestCommandLineOptions : public QObject {
     void progress();
     void help();
     void manualPageDocumentsEveryOption();
+    void manualPageDocumentsEveryExitStatus();
 };
 
 void TestCommandLineOptions::accepted_data() {
@@ -117,6 +120,46 @@ void TestCommandLineOptions::accepted_data() {
                         .format = DocumentFormat::Text,
                         .poSource = PoSource::Msgstr,
                         .jobs = 1});
+    QTest::newRow("short help") << QByteArrayList{"-h"}
+                                << CommandLine{.action = Action::Help, .translate = {}};
+    QTest::newRow("short version")
+        << QByteArrayList{"-V"} << CommandLine{.action = Action::Version, .translate = {}};
+    QTest::newRow("help after --translate") << QByteArrayList{"--translate", "x", "--help"}
+                                            << CommandLine{.action = Action::Help, .translate = {}};
+    QTest::newRow("help beside a mistake")
+        << QByteArrayList{"--bogus", "--translate", "--jobs=0", "-h"}
+        << CommandLine{.action = Action::Help, .translate = {}};
+    QTest::newRow("the first of version and help")
+        << QByteArrayList{"--version", "--help"}
+        << CommandLine{.action = Action::Version, .translate = {}};
+    QTest::newRow("--help after -- is a file")
+        << QByteArrayList{"--translate", "--", "--help"} << translation({.inputs = {"--help"}});
+    QTest::newRow("a value that looks like an option")
+        << QByteArrayList{"--translate", "--output-dir", "--help"}
+        << translation({.inputs = standardInput, .outputDir = QByteArray("--help")});
+    QTest::newRow("short value attached")
+        << QByteArrayList{"--translate", "-tSAR"}
+        << translation({.inputs = standardInput, .targetIndex = 1});
+    QTest::newRow("short value apart, short folder")
+        << QByteArrayList{"-t", "taravesu", "--translate", "-p", "out", "x"}
+        << translation({.inputs = {"x"}, .targetIndex = 2, .outputDir = QByteArray("out")});
+    QTest::newRow("short flags bundled, the last taking a value")
+        << QByteArrayList{"--translate", "-yj4", "-yp", "out"}
+        << translation(
+               {.inputs = standardInput, .outputDir = QByteArray("out"), .jobs = 4, .yes = true});
+    QTest::newRow("the last of a repeated option wins")
+        << QByteArrayList{"--translate", "--target=SAR", "-t", "TAR",          "--jobs",     "2",
+                          "-j8",         "--format",     "po", "--format=srt", "--translate"}
+        << translation({.inputs = standardInput,
+                        .targetIndex = 2,
+                        .format = DocumentFormat::Subtitles,
+                        .jobs = 8});
+    QTest::newRow("a variety after all")
+        << QByteArrayList{"--translate", "-t", "all", "-t", "SAR"}
+        << translation({.inputs = standardInput, .targetIndex = 1});
+    QTest::newRow("all after a variety")
+        << QByteArrayList{"--translate", "-t", "SAR", "-t", "all"}
+        << translation({.inputs = standardInput, .allTargets = true});
     QTest::newRow("one output name, two folders: --target all")
         << QByteArrayList{"--translate", "--target", "all", "--output-dir", "out", "a/t.txt"}
         << translation({.inputs = {"a/t.txt"}, .outputDir = QByteArray("out"), .allTargets = true});
@@ -136,13 +179,8 @@ void TestCommandLineOptions::refused_data() {
     QTest::newRow("unknown option") << QByteArrayList{"--bogus"} << "unknown argument '--bogus'";
     QTest::newRow("a file without --translate")
         << QByteArrayList{"help"} << "unknown argument 'help'";
-    QTest::newRow("Qt's own option")
-        << QByteArrayList{"-platform", "offscreen"} << "unknown argument '-platform'";
-    QTest::newRow("help with another") << QByteArrayList{"--version", "--help"}
-                                       << "--help and --version stand alone: one argument at most";
-    QTest::newRow("help with --translate")
-        << QByteArrayList{"--translate", "--help"}
-        << "--help and --version stand alone: one argument at most";
+    QTest::newRow("Qt's own option, read as -p latform")
+        << QByteArrayList{"-platform", "offscreen"} << "option '-p' goes with --translate";
     QTest::newRow("target without --translate")
         << QByteArrayList{"--target", "SAR"} << "option '--target' goes with --translate";
     QTest::newRow("fail-fast without --translate")
@@ -156,11 +194,18 @@ void TestCommandLineOptions::refused_data() {
         << "unknown target 'FRE': cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR), or all";
     QTest::newRow("unknown route") << QByteArrayList{"--translate", "--route", "rapidapi"}
                                    << "unknown route 'rapidapi': marketplace or direct";
-    QTest::newRow("option twice") << QByteArrayList{"--translate", "--target=SAR", "--target",
-                                                    "TAR"}
-                                  << "option '--target' given twice";
     QTest::newRow("flag with a value")
         << QByteArrayList{"--translate=yes"} << "option '--translate' takes no value";
+    QTest::newRow("unknown short option")
+        << QByteArrayList{"--translate", "-x"} << "unknown option '-x'";
+    QTest::newRow("unknown short option in a bundle")
+        << QByteArrayList{"--translate", "-yq"} << "unknown option '-q' in '-yq'";
+    QTest::newRow("short option without its value")
+        << QByteArrayList{"--translate", "-t"} << "option '-t' needs a value";
+    QTest::newRow("short flag without --translate")
+        << QByteArrayList{"-y"} << "option '-y' goes with --translate";
+    QTest::newRow("a wrong value before the last") << QByteArrayList{"--translate", "-j0", "-j4"}
+                                                   << "--jobs takes a number from 1 to 16, not '0'";
     QTest::newRow("two inputs, one output file")
         << QByteArrayList{"--translate", "--output-dir", "out", "a/t.txt", "b/t.txt"}
         << "two inputs would be written to the same file \"t.txt\" in the output folder";
@@ -276,55 +321,86 @@ void TestCommandLineOptions::progress() {
 // table, in the layout the manual page and the users' scripts know.
 void TestCommandLineOptions::help() {
     QCOMPARE(QString::fromStdString(usageLines()),
-             QStringLiteral(
-                 "Usage: tk-translate [--help | --version]\n"
-                 "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-                 "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
-                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
-                 "                    [FILE...]\n"));
-    QCOMPARE(QString::fromStdString(optionList()),
-             QStringLiteral(
-                 "  --help            show this help and exit\n"
-                 "  --version         show the version and exit\n"
-                 "  --translate       translate the FILEs without a window\n"
-                 "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
-                 "                    or all three; by default the saved preferences' target,\n"
-                 "                    else cismuntincu\n"
-                 "  --route ROUTE     marketplace (the default, with the stored key) or direct\n"
-                 "  --output-dir DIR  write each translation into DIR under its input's file\n"
-                 "                    name (stdin.txt for standard input), not to standard\n"
-                 "                    output; with --target all, one folder per variety in DIR\n"
-                 "  --fail-fast       stop at the first input that fails\n"
-                 "  --format FORMAT   po, srt or text; by default by each FILE's extension:\n"
-                 "                    .po and .pot, .srt, and plain text for any other\n"
-                 "  --po-source FROM  where a .po file's French is taken from: msgstr (its\n"
-                 "                    translations, the default for a French translation)\n"
-                 "                    or msgid\n"
-                 "  --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
-                 "  --jobs N          send at most N requests at once, 1 to 16 (4 by default)\n"
-                 "  --yes             ask nothing before a run of more than 50 requests\n"));
+             QStringLiteral("Usage: tk-translate [-h | -V]\n"
+                            "       tk-translate --translate [OPTION]... [--] [FILE]...\n"));
+    QCOMPARE(
+        QString::fromStdString(optionList()),
+        QStringLiteral(
+            "  -h, --help            show this help and exit\n"
+            "  -V, --version         show the version and exit\n"
+            "      --translate       translate the FILEs without a window\n"
+            "  -t, --target=VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
+            "                        or all for the three; by default the saved preferences'\n"
+            "                        target, else cismuntincu\n"
+            "      --route=ROUTE     marketplace (the default, with the stored key) or direct\n"
+            "  -p, --output-dir=DIR  write each translation into DIR (made when missing)\n"
+            "                        under its input's file name (stdin.txt for standard\n"
+            "                        input), not to standard output; with --target all, one\n"
+            "                        folder per variety in DIR\n"
+            "      --fail-fast       stop at the first input that fails\n"
+            "      --format=FORMAT   po, srt or text; by default by each FILE's extension:\n"
+            "                        .po and .pot, .srt, and plain text for any other\n"
+            "      --po-source=FROM  where a .po file's French is taken from: msgstr (its\n"
+            "                        translations, the default for a French translation)\n"
+            "                        or msgid\n"
+            "      --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
+            "  -j, --jobs=N          send at most N requests at once, 1 to 16 (4 by default)\n"
+            "  -y, --yes             ask nothing before a run of more than 50 requests\n"));
 }
+
+namespace {
+
+// The section of the manual page under `heading`, up to the next.
+[[nodiscard]] QString manualPageSection(const QString& heading) {
+    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1.in"));
+    if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(page.readAll())
+        .section(QStringLiteral("\n.SH %1\n").arg(heading), 1)
+        .section(QStringLiteral("\n.SH "), 0, 0);
+}
+
+} // namespace
 
 // Each option of --help has its entry among the manual page's options, with
 // its value's name when it takes one.
 void TestCommandLineOptions::manualPageDocumentsEveryOption() {
-    QFile page(QStringLiteral(VELUNIO_SOURCE_DIR "/data/tk-translate.1.in"));
-    QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(page.readAll());
-    const QString options =
-        text.section(QStringLiteral("\n.SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    const QString options = manualPageSection(QStringLiteral("OPTIONS"));
     QVERIFY(!options.isEmpty());
+    // "  -t, --target=VARIETY  ..." or "      --route=ROUTE  ...": its short
+    // name, its long name and its value's.
+    static const QRegularExpression option(
+        QStringLiteral("^  (?:-(\\w), |    )(--[\\w-]+)(?:=(\\w+))?  "));
     for (const QString& line : QString::fromStdString(optionList()).split(u'\n')) {
-        if (!line.startsWith(u"  --"))
+        const QRegularExpressionMatch match = option.match(line);
+        if (!match.hasMatch())
             continue;
-        const QStringList option = line.simplified().split(u' ').mid(0, 2);
-        const QString name = QString(option[0]).replace(u'-', QStringLiteral("\\-"));
-        const QString entry =
-            option[1].front().isUpper()
-                ? QStringLiteral(".TP\n.BI %1 \" %2\"\n").arg(name, option[1].toLower())
-                : QStringLiteral(".TP\n.B %1\n").arg(name);
+        const auto bold = [](QString name) {
+            return QStringLiteral("\\fB%1\\fR").arg(name.replace(u'-', QStringLiteral("\\-")));
+        };
+        QString entry =
+            match.captured(1).isEmpty()
+                ? bold(match.captured(2))
+                : bold(u'-' + match.captured(1)) + QStringLiteral(", ") + bold(match.captured(2));
+        if (match.hasCaptured(3))
+            entry += QStringLiteral("=\\fI%1\\fR").arg(match.captured(3).toLower());
+        entry = QStringLiteral(".TP\n%1\n").arg(entry);
         QVERIFY2(options.contains(entry), qPrintable(entry));
     }
+}
+
+// Each exit status of the table that --help shows has its entry in the
+// manual page.
+void TestCommandLineOptions::manualPageDocumentsEveryExitStatus() {
+    const QString statuses = manualPageSection(QStringLiteral("EXIT STATUS"));
+    QVERIFY(!statuses.isEmpty());
+    for (const ExitStatusRow& row : kExitStatusTable)
+        for (const QString& status :
+             QString::fromLatin1(row.statuses.data(), qsizetype(row.statuses.size()))
+                 .split(QStringLiteral(", "))) {
+            const QString entry = QStringLiteral(".TP\n.B %1\n").arg(status);
+            QVERIFY2(statuses.contains(entry), qPrintable(entry));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineOptions)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lang/interface_text.h"
+#include "velunio_version.h"
 
 #include <QSet>
 #include <QStringList>
@@ -52,7 +53,7 @@ const QStringList kSouthernInterfaceNames{
 
 // Sartinesu and taravesu read alike in these texts.
 const LanguageExpectations kSouthern{.rightsHolder = QStringLiteral("l'autori di Velunio"),
-                                     .versionLine = QStringLiteral("Virsioni 2.10"),
+                                     .versionLine = QStringLiteral("Virsioni " VELUNIO_VERSION),
                                      .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
                                      .disclaimerHeading =
                                          QStringLiteral("Clausa di nonrispunsabilità:"),
@@ -66,7 +67,7 @@ const LanguageExpectations kSouthern{.rightsHolder = QStringLiteral("l'autori di
 // Indexed by interface index.
 const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
     {.rightsHolder = QStringLiteral("les auteurs de Velunio"),
-     .versionLine = QStringLiteral("Version 2.10"),
+     .versionLine = QStringLiteral("Version " VELUNIO_VERSION),
      .acknowledgementsHeading = QStringLiteral("Remerciements"),
      .disclaimerHeading = QStringLiteral("Clause de non-responsabilité:"),
      .disclaimerEndsWithLineFeeds = true,
@@ -78,7 +79,7 @@ const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
      .separateList = kSeparateList,
      .linkedList = kLinkedList},
     {.rightsHolder = QStringLiteral("l'autori di Velunio"),
-     .versionLine = QStringLiteral("Versione 2.10"),
+     .versionLine = QStringLiteral("Versione " VELUNIO_VERSION),
      .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
      .disclaimerHeading = QStringLiteral("Clausa di nonrispunsabilità:"),
      .disclaimerEndsWithLineFeeds = true,
@@ -90,7 +91,7 @@ const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
     kSouthern,
     kSouthern,
     {.rightsHolder = QStringLiteral("gli autori di Velunio"),
-     .versionLine = QStringLiteral("Versione 2.10"),
+     .versionLine = QStringLiteral("Versione " VELUNIO_VERSION),
      .acknowledgementsHeading = QStringLiteral("Ringraziamenti"),
      .disclaimerHeading = QStringLiteral("Esclusione di responsabilità:"),
      .disclaimerEndsWithLineFeeds = false,
@@ -102,7 +103,7 @@ const std::array<LanguageExpectations, kInterfaceLanguageCount> kExpected{{
      .separateList = kSeparateListOnce,
      .linkedList = kLinkedListOnce},
     {.rightsHolder = QStringLiteral("the Velunio authors"),
-     .versionLine = QStringLiteral("Version 2.10"),
+     .versionLine = QStringLiteral("Version " VELUNIO_VERSION),
      .acknowledgementsHeading = QString(),
      .disclaimerHeading = QStringLiteral("Disclaimer:"),
      .disclaimerEndsWithLineFeeds = true,

@@ -246,12 +246,17 @@ class TestPoDocument : public QObject {
             header += "\"Language: " + language + "\\n\"\n";
         const QString path = laidOut(name, header + "\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n");
         const Result<PoDocument> document =
-            PoDocument::read(path, {.source = PoSource(source), .markFuzzy = true}, std::nullopt);
+            PoDocument::read(path,
+                             {.source = PoSource(source),
+                              .markFuzzy = true,
+                              .undetectedHint = u"say where the French is"_s},
+                             std::nullopt);
         if (found < 0) {
             QVERIFY(!document);
-            QVERIFY2(document.message().contains(path) &&
-                         document.message().contains(u"--po-source"_s),
-                     qPrintable(document.message()));
+            QVERIFY2(
+                document.message().contains(path) &&
+                    document.message().endsWith(u": nothing was sent; say where the French is"_s),
+                qPrintable(document.message()));
             return;
         }
         QVERIFY(document);

@@ -9,23 +9,30 @@ import subprocess
 import sys
 
 program, version = sys.argv[1], sys.argv[2]
-usage = "Usage: tk-translate [--help | --version]\n"
+usage = "Usage: tk-translate [-h | -V]\n"
+try_help = "Try 'tk-translate --help' for more information.\n"
+
+
+def usage_error(message):
+    """A wrong command line: one line that says what, and where to look."""
+    return f"tk-translate: {message}\n{try_help}"
+
 
 # arguments, exit status, standard output, standard error; a string is the
 # whole stream, a tuple lists pieces that it holds.
 TABLE = [
-    (["--help"], 0, (usage, "--version         show the version and exit",
-                     "--translate       translate the FILEs without a window", "the highest status wins",
-                     "tk-translate(1)"), ""),
+    (["--help"], 0, (usage, "-V, --version", "--translate", "Exit status:", "tk-translate(1)"), ""),
+    (["-h"], 0, (usage,), ""),
     (["--version"], 0, f"tk-translate {version}\n", ""),
-    (["--bogus"], 2, "", ("tk-translate: unknown argument '--bogus'", usage)),
-    (["help"], 2, "", ("unknown argument 'help'", usage)),
-    ([""], 2, "", ("unknown argument ''", usage)),
-    (["--version", "--help"], 2, "", ("one argument at most", usage)),
-    (["-platform", "offscreen"], 2, "", ("unknown argument", usage)),
-    (["--target", "SAR"], 2, "", ("option '--target' goes with --translate", usage)),
-    (["--translate", "--target", "gallurese"], 2, "", ("unknown target 'gallurese'", usage)),
-    (["--translate", "--route"], 2, "", ("option '--route' needs a value", usage)),
+    (["--version", "--help"], 0, f"tk-translate {version}\n", ""),
+    (["--translate", "--bogus", "--help"], 0, (usage,), ""),
+    (["--bogus"], 2, "", usage_error("unknown argument '--bogus'")),
+    (["help"], 2, "", usage_error("unknown argument 'help'")),
+    ([""], 2, "", usage_error("unknown argument ''")),
+    (["-platform", "offscreen"], 2, "", usage_error("option '-p' goes with --translate")),
+    (["--target", "SAR"], 2, "", usage_error("option '--target' goes with --translate")),
+    (["--translate", "--target", "gallurese"], 2, "", ("unknown target 'gallurese'", try_help)),
+    (["--translate", "--route"], 2, "", usage_error("option '--route' needs a value")),
 ]
 
 environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
