@@ -126,8 +126,8 @@ struct OptionRow {
     std::string_view name;
     std::string_view valueName; // empty: the option takes no value
     std::string_view help;      // for --help; its lines after the first go under the first
-    // Help and Version stand alone; Translate for --translate and for every
-    // option that goes with it.
+    // Help, Version and RegisterKey stand alone; Translate for --translate
+    // and for every option that goes with it.
     Action action;
     SetOption set = nullptr; // for the options that go with --translate
 };
@@ -137,6 +137,10 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {"--help", "", "show this help and exit", Action::Help},
     {"--version", "", "show the version and exit", Action::Version},
+    {"--register-key", "",
+     "store the marketplace key, typed unseen on the terminal\n"
+     "or read from standard input, in the credential store",
+     Action::RegisterKey},
     {"--translate", "", "translate the FILEs without a window", Action::Translate},
     {"--target", "VARIETY",
      "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
@@ -173,7 +177,8 @@ constexpr OptionRow kOptions[] = {
 }
 
 [[nodiscard]] bool standsAlone(const OptionRow& row) {
-    return row.action == Action::Help || row.action == Action::Version;
+    return row.action == Action::Help || row.action == Action::Version ||
+           row.action == Action::RegisterKey;
 }
 
 // What the arguments hold, before the options' values are looked at.
@@ -296,7 +301,8 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> arguments) {
         return read.failure();
     const GivenArguments& given = *read;
     if (given.helpOrVersion)
-        return Failure{QStringLiteral("--help and --version stand alone: one argument at most")};
+        return Failure{QStringLiteral(
+            "--help, --version and --register-key stand alone: one argument at most")};
     if (!given.translate) {
         if (!given.inputs.isEmpty())
             return Failure{QStringLiteral("unknown argument '%1'")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program is asked to do on its command line: open the window, show
-// its help or version, or translate files without a window.
+// its help or version, translate files without a window, or store the key.
 #pragma once
 
 #include "app/document_format.h"
@@ -17,7 +17,7 @@
 
 namespace velunio {
 
-enum class Action { Window, Help, Version, Translate };
+enum class Action { Window, Help, Version, Translate, RegisterKey };
 
 inline constexpr int kDefaultJobs = 4;
 inline constexpr int kMaxJobs = 16;
@@ -46,7 +46,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name, as the bytes the system gave.
-// None opens the window; "--help" or "--version" must stand alone.
+// None opens the window; "--help", "--version" or "--register-key" must
+// stand alone.
 // "--translate" takes files (standard input when none is given), the
 // options of kOptions in command_line_options.cpp (each value as the next
 // argument or after '=') and "--" before files whose names begin with '-'.

@@ -60,6 +60,9 @@ void TestCommandLineOptions::accepted_data() {
                           << CommandLine{.action = Action::Help, .translate = {}};
     QTest::newRow("version") << QByteArrayList{"--version"}
                              << CommandLine{.action = Action::Version, .translate = {}};
+    QTest::newRow("register the key")
+        << QByteArrayList{"--register-key"}
+        << CommandLine{.action = Action::RegisterKey, .translate = {}};
     QTest::newRow("standard input when no file")
         << QByteArrayList{"--translate"} << translation({.inputs = standardInput});
     QTest::newRow("files in order, - among them")
@@ -138,11 +141,18 @@ void TestCommandLineOptions::refused_data() {
         << QByteArrayList{"help"} << "unknown argument 'help'";
     QTest::newRow("Qt's own option")
         << QByteArrayList{"-platform", "offscreen"} << "unknown argument '-platform'";
-    QTest::newRow("help with another") << QByteArrayList{"--version", "--help"}
-                                       << "--help and --version stand alone: one argument at most";
+    QTest::newRow("help with another")
+        << QByteArrayList{"--version", "--help"}
+        << "--help, --version and --register-key stand alone: one argument at most";
     QTest::newRow("help with --translate")
         << QByteArrayList{"--translate", "--help"}
-        << "--help and --version stand alone: one argument at most";
+        << "--help, --version and --register-key stand alone: one argument at most";
+    QTest::newRow("register the key with --translate")
+        << QByteArrayList{"--register-key", "--translate"}
+        << "--help, --version and --register-key stand alone: one argument at most";
+    QTest::newRow("register the key from a file")
+        << QByteArrayList{"--register-key", "key.txt"}
+        << "--help, --version and --register-key stand alone: one argument at most";
     QTest::newRow("target without --translate")
         << QByteArrayList{"--target", "SAR"} << "option '--target' goes with --translate";
     QTest::newRow("fail-fast without --translate")
@@ -277,7 +287,7 @@ void TestCommandLineOptions::progress() {
 void TestCommandLineOptions::help() {
     QCOMPARE(QString::fromStdString(usageLines()),
              QStringLiteral(
-                 "Usage: tk-translate [--help | --version]\n"
+                 "Usage: tk-translate [--help | --version | --register-key]\n"
                  "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
                  "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
                  "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
@@ -286,6 +296,8 @@ void TestCommandLineOptions::help() {
              QStringLiteral(
                  "  --help            show this help and exit\n"
                  "  --version         show the version and exit\n"
+                 "  --register-key    store the marketplace key, typed unseen on the terminal\n"
+                 "                    or read from standard input, in the credential store\n"
                  "  --translate       translate the FILEs without a window\n"
                  "  --target VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
                  "                    or all three; by default the saved preferences' target,\n"
