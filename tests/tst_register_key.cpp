@@ -7,7 +7,6 @@
 #include "tests/support/keyring_guard.h"
 #include "tests/support/translate_run.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
