@@ -79,6 +79,8 @@ CommandLineStart readCommandLine(int argc, const char* const* argv) {
         return {.exitStatus = writeWhole(stdout, kVersion) ? 0 : 1, .translate = std::nullopt};
     case Action::Translate:
         return {.exitStatus = std::nullopt, .translate = line->translate};
+    case Action::RegisterKey:
+        return {.exitStatus = std::nullopt, .translate = std::nullopt, .registerKey = true};
     case Action::Window:
         break;
     }

@@ -139,6 +139,10 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {'h', "--help", "", "show this help and exit", Action::Help},
     {'V', "--version", "", "show the version and exit", Action::Version},
+    {'\0', "--register-key", "",
+     "store the marketplace key, typed unseen on the terminal\n"
+     "or read from standard input, in the credential store",
+     Action::RegisterKey},
     {'\0', "--translate", "", "translate the FILEs without a window", Action::Translate},
     {'t', "--target", "VARIETY",
      "cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program is asked to do on its command line: open the window, show
-// its help or version, or translate files without a window.
+// its help or version, translate files without a window, or store the key.
 #pragma once
 
 #include "app/document_format.h"
@@ -19,7 +19,7 @@
 
 namespace velunio {
 
-enum class Action { Window, Help, Version, Translate };
+enum class Action { Window, Help, Version, Translate, RegisterKey };
 
 inline constexpr int kDefaultJobs = 4;
 inline constexpr int kMaxJobs = 16;
@@ -52,9 +52,9 @@ struct CommandLine {
 // Reads the arguments after the program's name, as the bytes the system gave,
 // as GNU tools do. None opens the window; "--help" or "--version" (-h, -V)
 // anywhere before "--" wins over everything else, a mistake included.
-// "--translate" takes files (standard input when none is given) and the
-// options of kOptions in command_line_options.cpp: a long one's value as the
-// next argument or after '=', a short one's attached or next ("-tSAR",
+// "--register-key" takes nothing else; "--translate" takes files (standard input when none is
+// given) and the options of kOptions in command_line_options.cpp: a long one's value as the next
+// argument or after '=', a short one's attached or next ("-tSAR",
 // "-t SAR"), short flags bundled ("-yj4"); the last of a repeated option
 // wins; "--" comes before files whose names begin with '-'. A target is a
 // variety's name or code in any letter case, or "all". Fails, with a message

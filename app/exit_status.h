@@ -48,7 +48,7 @@ inline constexpr std::array kExitStatusTable = {
 
 // How severe `status` is among a run's outcomes: the higher, the more.
 [[nodiscard]] constexpr int severityOf(int status) {
-    constexpr std::array order = {kAllTranslated, kDeclined, kServiceRefused, kNoTranslation,
+    constexpr std::array order = {kAllTranslated, kDeclined,   kServiceRefused, kNoTranslation,
                                   kHangUp,        kTerminated, kInterrupted};
     const auto found = std::ranges::find(order, status);
     return found == order.end() ? int(order.size()) : int(found - order.begin());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 #include "app/command_line_translate.h"
+#include "app/register_key.h"
 #include "app/session_bus.h"
 #include "app/startup.h"
 
@@ -13,10 +14,12 @@ int main(int argc, char** argv) {
     if (start.exitStatus)
         return *start.exitStatus;
     velunio::useOnlyASessionBusThatExists();
-    if (start.translate) {
-        // No display: a translation run has no window.
+    if (start.translate || start.registerKey) {
+        // No display: a translation run, or the key's registration, has no
+        // window.
         QCoreApplication application(argc, argv);
-        return velunio::translateFromCommandLine(*start.translate);
+        return start.translate ? velunio::translateFromCommandLine(*start.translate)
+                               : velunio::registerKeyFromCommandLine();
     }
     QApplication application(argc, argv);
     velunio::App app;

@@ -8,9 +8,11 @@
 
 #include "base/result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 namespace velunio::platform {
@@ -53,5 +55,25 @@ void failWritesToAClosedPipe();
 // without its line end. Fails when there is no terminal to ask on, and when
 // Ctrl+C came first (which `interruption` then tells).
 [[nodiscard]] Result<QString> askOnTerminal(const QString& question, InterruptSignal& interruption);
+
+// What registering the key needs: a secret read unseen, which
+// platform_secret_input_posix.cpp reads on the POSIX systems.
+
+// What readSecretInput() read, or the signal that ended it.
+struct SecretInput {
+    QByteArray bytes; // at most the limit asked for and one byte more
+    // The exit status of the SIGINT, SIGTERM or SIGHUP that came before the
+    // input ended; none when it ended by itself.
+    std::optional<int> signalStatus = std::nullopt;
+};
+
+// Reads standard input to its end or, when it is a terminal, shows `prompt`
+// there and reads the one line typed, line end included, with the echo off,
+// so that a secret is never shown. Only the first `limit` bytes and one more
+// are kept, so that a longer input shows; the rest of a typed line is still
+// taken, so that the shell never runs it. The terminal gets its echo back
+// and a line end however the read ends, a signal's included. Fails when the
+// read fails, saying why.
+[[nodiscard]] Result<SecretInput> readSecretInput(const QString& prompt, qsizetype limit);
 
 } // namespace velunio::platform

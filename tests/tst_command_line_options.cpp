@@ -63,6 +63,9 @@ void TestCommandLineOptions::accepted_data() {
                           << CommandLine{.action = Action::Help, .translate = {}};
     QTest::newRow("version") << QByteArrayList{"--version"}
                              << CommandLine{.action = Action::Version, .translate = {}};
+    QTest::newRow("register the key")
+        << QByteArrayList{"--register-key"}
+        << CommandLine{.action = Action::RegisterKey, .translate = {}};
     QTest::newRow("standard input when no file")
         << QByteArrayList{"--translate"} << translation({.inputs = standardInput});
     QTest::newRow("files in order, - among them")
@@ -181,6 +184,13 @@ void TestCommandLineOptions::refused_data() {
         << QByteArrayList{"help"} << "unknown argument 'help'";
     QTest::newRow("Qt's own option, read as -p latform")
         << QByteArrayList{"-platform", "offscreen"} << "option '-p' goes with --translate";
+    QTest::newRow("register the key with --translate")
+        << QByteArrayList{"--register-key", "--translate"}
+        << "--register-key and --translate cannot be given together";
+    QTest::newRow("register the key from a file")
+        << QByteArrayList{"--register-key", "key.txt"} << "unknown argument 'key.txt'";
+    QTest::newRow("an option of --translate with --register-key")
+        << QByteArrayList{"--register-key", "-tSAR"} << "option '-t' goes with --translate";
     QTest::newRow("target without --translate")
         << QByteArrayList{"--target", "SAR"} << "option '--target' goes with --translate";
     QTest::newRow("fail-fast without --translate")
@@ -322,12 +332,15 @@ void TestCommandLineOptions::progress() {
 void TestCommandLineOptions::help() {
     QCOMPARE(QString::fromStdString(usageLines()),
              QStringLiteral("Usage: tk-translate [-h | -V]\n"
+                            "       tk-translate --register-key\n"
                             "       tk-translate --translate [OPTION]... [--] [FILE]...\n"));
     QCOMPARE(
         QString::fromStdString(optionList()),
         QStringLiteral(
             "  -h, --help            show this help and exit\n"
             "  -V, --version         show the version and exit\n"
+            "      --register-key    store the marketplace key, typed unseen on the terminal\n"
+            "                        or read from standard input, in the credential store\n"
             "      --translate       translate the FILEs without a window\n"
             "  -t, --target=VARIETY  cismuntincu, sartinesu or taravesu (or CIS, SAR, TAR),\n"
             "                        or all for the three; by default the saved preferences'\n"
