@@ -122,6 +122,11 @@ Status setYes(const QByteArray&, TranslateOptions& options) {
     return Done{};
 }
 
+Status setStatistics(const QByteArray&, TranslateOptions& options) {
+    options.statistics = true;
+    return Done{};
+}
+
 struct OptionRow {
     std::string_view name;
     std::string_view valueName; // empty: the option takes no value
@@ -165,6 +170,10 @@ constexpr OptionRow kOptions[] = {
     {"--jobs", "N", "send at most N requests at once, 1 to 16 (4 by default)", Action::Translate,
      setJobs},
     {"--yes", "", "ask nothing before a run of more than 50 requests", Action::Translate, setYes},
+    {"--statistics", "",
+     "say for each output how many texts were translated, kept\n"
+     "and failed, as a run on a terminal does",
+     Action::Translate, setStatistics},
 };
 
 [[nodiscard]] const OptionRow* optionNamed(std::string_view name) {

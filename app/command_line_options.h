@@ -36,6 +36,7 @@ struct TranslateOptions {
     bool markFuzzy = true;
     int jobs = kDefaultJobs; // requests in flight at most
     bool yes = false;        // no question before a large run
+    bool statistics = false; // a summary of each output even off a terminal
     bool operator==(const TranslateOptions&) const = default;
 };
 

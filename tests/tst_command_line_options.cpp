@@ -280,8 +280,8 @@ void TestCommandLineOptions::help() {
                  "Usage: tk-translate [--help | --version]\n"
                  "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
                  "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
-                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes] [--]\n"
-                 "                    [FILE...]\n"));
+                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes]\n"
+                 "                    [--statistics] [--] [FILE...]\n"));
     QCOMPARE(QString::fromStdString(optionList()),
              QStringLiteral(
                  "  --help            show this help and exit\n"
@@ -302,7 +302,9 @@ void TestCommandLineOptions::help() {
                  "                    or msgid\n"
                  "  --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
                  "  --jobs N          send at most N requests at once, 1 to 16 (4 by default)\n"
-                 "  --yes             ask nothing before a run of more than 50 requests\n"));
+                 "  --yes             ask nothing before a run of more than 50 requests\n"
+                 "  --statistics      say for each output how many texts were translated, kept\n"
+                 "                    and failed, as a run on a terminal does\n"));
 }
 
 // Each option of --help has its entry among the manual page's options, with
