@@ -275,13 +275,13 @@ void TestCommandLineOptions::progress() {
 // The usage and the option list that --help shows, made from the options'
 // table, in the layout the manual page and the users' scripts know.
 void TestCommandLineOptions::help() {
-    QCOMPARE(QString::fromStdString(usageLines()),
-             QStringLiteral(
-                 "Usage: tk-translate [--help | --version]\n"
-                 "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
-                 "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
-                 "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes]\n"
-                 "                    [--statistics] [--] [FILE...]\n"));
+    QCOMPARE(
+        QString::fromStdString(usageLines()),
+        QStringLiteral("Usage: tk-translate [--help | --version]\n"
+                       "       tk-translate --translate [--target VARIETY] [--route ROUTE]\n"
+                       "                    [--output-dir DIR] [--fail-fast] [--format FORMAT]\n"
+                       "                    [--po-source FROM] [--no-fuzzy] [--jobs N] [--yes]\n"
+                       "                    [--statistics] [--] [FILE...]\n"));
     QCOMPARE(QString::fromStdString(optionList()),
              QStringLiteral(
                  "  --help            show this help and exit\n"
