@@ -121,6 +121,11 @@ Status setYes(const QByteArray&, TranslateOptions& options) {
     return Done{};
 }
 
+Status setStatistics(const QByteArray&, TranslateOptions& options) {
+    options.statistics = true;
+    return Done{};
+}
+
 struct OptionRow {
     char shortName; // '\0': none
     std::string_view name;
@@ -171,8 +176,14 @@ constexpr OptionRow kOptions[] = {
      Action::Translate, setNoFuzzy},
     {'j', "--jobs", "N", "send at most N requests at once, 1 to {max-jobs} ({jobs} by default)",
      Action::Translate, setJobs},
-    {'y', "--yes", "", "ask nothing before a run of more than {requests} requests",
+    {'y', "--yes", "",
+     "ask nothing before a run of more than {requests} requests\n"
+     "or {characters} characters",
      Action::Translate, setYes},
+    {'\0', "--statistics", "",
+     "say for each output how many texts were translated, kept\n"
+     "and failed, as a run on a terminal does",
+     Action::Translate, setStatistics},
 };
 
 // The numbers that the options' help names, from the constants that hold
@@ -181,6 +192,7 @@ constexpr std::pair<std::string_view, int> kHelpNumbers[] = {
     {"{max-jobs}", kMaxJobs},
     {"{jobs}", kDefaultJobs},
     {"{requests}", kRequestsWithoutAsking},
+    {"{characters}", kCharactersWithoutAsking},
 };
 
 [[nodiscard]] const OptionRow* optionNamed(std::string_view name) {

@@ -23,8 +23,10 @@ enum class Action { Window, Help, Version, Translate, RegisterKey };
 
 inline constexpr int kDefaultJobs = 4;
 inline constexpr int kMaxJobs = 16;
-// How many requests a run may send without asking first.
+// How many requests, and how many characters in all, a run may send without
+// asking first.
 inline constexpr int kRequestsWithoutAsking = 50;
+inline constexpr int kCharactersWithoutAsking = 100'000;
 
 // File names stay the bytes they were given as: a name that is not valid in
 // the platform's charset must still open.
@@ -40,6 +42,7 @@ struct TranslateOptions {
     bool markFuzzy = true;
     int jobs = kDefaultJobs; // requests in flight at most
     bool yes = false;        // no question before a large run
+    bool statistics = false; // a summary of each output even off a terminal
     bool operator==(const TranslateOptions&) const = default;
 };
 

@@ -22,22 +22,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace velunio {
 namespace {
 
-// Ctrl+C while the program runs: from the signal to the pending requests'
-// cancel.
+// How many inputs the question before a large run names; the others it
+// counts.
+constexpr qsizetype kInputsNamed = 3;
+
+// Ctrl+C (or SIGTERM, SIGHUP) while the program runs: from the signal to the
+// pending requests' cancel.
 class Interruption : public platform::InterruptSignal {
   public:
+    // The exit status of a run the signal ended.
+    [[nodiscard]] int exitStatus() const {
+        switch (which()) {
+        case platform::StopSignal::Terminate:
+            return kTerminated;
+        case platform::StopSignal::HangUp:
+            return kHangUp;
+        case platform::StopSignal::Interrupt:
+            break;
+        }
+        return kInterrupted;
+    }
+
     // waitWithoutInput(), but ended by Ctrl+C.
     [[nodiscard]] Wait wait() {
         return [this](QEventLoop& loop, const std::function<void()>& cancel) {
@@ -103,6 +123,20 @@ struct TargetAndKey {
     return QStringLiteral("\"%1\"").arg(shown);
 }
 
+// Names in a row, as a sentence gives them: "a, b and c".
+[[nodiscard]] QString inWords(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.last();
+}
+
+// Whether `text` is sent: one that holds nothing but white space is its own
+// translation.
+[[nodiscard]] bool isSent(const QString& text) {
+    return !text.trimmed().isEmpty();
+}
+
 // One input translated into one variety.
 struct Task {
     QByteArray input;
@@ -111,6 +145,12 @@ struct Task {
     std::optional<QString> outputPath; // none: standard output
     int waitingFor = 0;                // texts still on their way
     int status = kAllTranslated;
+    // For the summary: the distinct texts it sent, those translated, and
+    // those it needed no request for.
+    int sent = 0;
+    int translated = 0;
+    int kept = 0;
+    bool written = false;
 };
 
 class DocumentRun {
@@ -121,14 +161,28 @@ class DocumentRun {
 
     // The exit status of the whole run.
     [[nodiscard]] int run() {
+        if (interruption_.happened())
+            return interruption_.exitStatus();
+        if (options_.route == Route::Marketplace && defaults_.key.isEmpty()) {
+            printDiagnostic(QStringLiteral("no key to send to the service: nothing was sent; "
+                                           "register one with tk-translate --register-key"));
+            return kNoTranslation;
+        }
         loadInputs();
         if (interruption_.happened())
-            return kInterrupted;
+            return interruption_.exitStatus();
         const std::vector<SentText> requests = plannedRequests();
-        if (!confirmed(requests))
-            return interruption_.happened() ? kInterrupted : std::max(status_, kNoTranslation);
+        if (const int asked = confirmed(requests); asked != kAllTranslated) {
+            return interruption_.happened() ? interruption_.exitStatus() : severer(status_, asked);
+        }
+        if (!makeOutputFolder())
+            return severer(status_, kNoTranslation);
         translate(requests);
-        return interruption_.happened() ? kInterrupted : status_;
+        if (interruption_.happened())
+            return interruption_.exitStatus();
+        if (options_.statistics || platform::standardErrorIsATerminal())
+            summarise();
+        return status_;
     }
 
   private:
@@ -154,9 +208,11 @@ class DocumentRun {
     }
 
     void fail(Task& task, const QString& message, int status) {
-        report(taskName(task) + QStringLiteral(": ") + message);
-        task.status = std::max(task.status, status);
-        status_ = std::max(status_, status);
+        // Once the run has ended, its one line has said it all.
+        if (!ended_)
+            report(taskName(task) + QStringLiteral(": ") + message);
+        task.status = severer(task.status, status);
+        status_ = severer(status_, status);
     }
 
     // Where the translation of `input` into `targetIndex` goes: none for
@@ -189,12 +245,12 @@ class DocumentRun {
         if (!loaded) {
             if (!interruption_.happened())
                 printDiagnostic(loaded.failure());
-            status_ = std::max(status_, kNoTranslation);
+            status_ = severer(status_, kNoTranslation);
             return false;
         }
         const auto refuse = [this](const QString& message) {
             printDiagnostic(message);
-            status_ = std::max(status_, kNoTranslation);
+            status_ = severer(status_, kNoTranslation);
             return false;
         };
         for (const int target : targets()) {
@@ -221,13 +277,23 @@ class DocumentRun {
     }
 
     // Each distinct text of each variety once, in the order the tasks need
-    // them; every task learns how many it waits for.
+    // them; every task learns how many it waits for. A text of white space
+    // alone goes nowhere.
     [[nodiscard]] std::vector<SentText> plannedRequests() {
         std::vector<SentText> requests;
         for (int index = 0; index < int(tasks_.size()); ++index) {
             Task& task = tasks_[size_t(index)];
             QHash<QString, QList<int>>& waiting = waiting_[size_t(task.targetIndex)];
+            Translations& translations = translations_[size_t(task.targetIndex)];
+            if (const auto* po = std::get_if<PoDocument>(&task.document))
+                task.kept = po->keptEntries();
+            QSet<QString> blank;
             for (const QString& text : textsOf(task.document)) {
+                if (!isSent(text)) {
+                    translations.insert(text, text);
+                    blank.insert(text);
+                    continue;
+                }
                 auto found = waiting.find(text);
                 if (found == waiting.end()) {
                     found = waiting.insert(text, {});
@@ -238,35 +304,77 @@ class DocumentRun {
                     ++task.waitingFor;
                 }
             }
+            task.sent = task.waitingFor;
+            task.kept += int(blank.size());
         }
         return requests;
     }
 
-    // Whether to send `requests`: a run of many asks first on the terminal,
-    // unless --yes.
-    [[nodiscard]] bool confirmed(const std::vector<SentText>& requests) {
-        if (int(requests.size()) <= kRequestsWithoutAsking || options_.yes ||
-            !platform::standardErrorIsATerminal())
-            return true;
+    // Whether to send `requests`: a run of many requests or characters asks
+    // first on the terminal, unless --yes. kAllTranslated to go on, else the
+    // status the run ends with: declined, or the question not asked.
+    [[nodiscard]] int confirmed(const std::vector<SentText>& requests) {
         qsizetype characters = 0;
         for (const SentText& request : requests)
             characters += request.text.size();
-        const Result<QString> answer = platform::askOnTerminal(
-            QStringLiteral("%1 requests, %2 characters in all, are to be sent to the service. "
-                           "Go on? [y/N] ")
-                .arg(requests.size())
-                .arg(characters),
-            interruption_);
+        if ((int(requests.size()) <= kRequestsWithoutAsking &&
+             characters <= kCharactersWithoutAsking) ||
+            options_.yes || !platform::standardErrorIsATerminal())
+            return kAllTranslated;
+        const Result<QString> answer =
+            platform::askOnTerminal(question(int(requests.size()), characters), interruption_);
         if (!answer) {
             if (!interruption_.happened())
                 printDiagnostic(answer.message() + QStringLiteral(": nothing was sent; give --yes "
                                                                   "to send without a question"));
-            return false;
+            return kNoTranslation;
         }
         const QString said = answer->trimmed().toLower();
         if (said.startsWith(u'y') || said.startsWith(u'o'))
-            return true;
+            return kAllTranslated;
         printDiagnostic(QStringLiteral("nothing was sent"));
+        return kDeclined;
+    }
+
+    // "Translating fr.po and film.srt into cismuntincu sends 51 requests,
+    // 552 characters in all, to the service. Go on? [y/N] "
+    [[nodiscard]] QString question(int requests, qsizetype characters) const {
+        QStringList inputs;
+        for (const Task& task : tasks_) {
+            const QString name = shownInput(task.input);
+            if (!inputs.contains(name))
+                inputs.append(name);
+        }
+        if (inputs.size() > kInputsNamed)
+            inputs =
+                inputs.first(kInputsNamed - 1) +
+                QStringList{QStringLiteral("%1 more inputs").arg(inputs.size() - kInputsNamed + 1)};
+        QStringList varieties;
+        for (const int target : targets())
+            varieties.append(varietyName(target));
+        return QStringLiteral("Translating %1 into %2 sends %3, %4 characters in all, to the "
+                              "service. Go on? [y/N] ")
+            .arg(inWords(inputs), inWords(varieties),
+                 requests == 1 ? QStringLiteral("1 request")
+                               : QStringLiteral("%1 requests").arg(requests),
+                 QString::number(characters));
+    }
+
+    // Makes --output-dir, with its parents, when missing: before anything is
+    // sent, so that a folder that cannot be made costs nothing.
+    [[nodiscard]] bool makeOutputFolder() {
+        if (!options_.outputDir)
+            return true;
+        const QString shown = shownFileName(fileNameFromBytes(*options_.outputDir));
+        std::error_code error;
+        const std::filesystem::path folder(options_.outputDir->toStdString());
+        if (std::filesystem::create_directories(folder, error) || !error)
+            return true;
+        if (error == std::errc::file_exists || error == std::errc::not_a_directory)
+            printDiagnostic(QStringLiteral("the output folder \"%1\" is not a folder").arg(shown));
+        else
+            printDiagnostic(QStringLiteral("cannot make the output folder \"%1\": %2")
+                                .arg(shown, systemErrorText(error.value())));
         return false;
     }
 
@@ -298,12 +406,16 @@ class DocumentRun {
     }
 
     void textDone(const SentText& text, const TextOutcome& outcome) {
+        if (outcome.ends != RunEnd::No)
+            endRun(outcome);
         if (outcome.translation)
             translations_[size_t(text.targetIndex)].insert(text.text, *outcome.translation);
         for (const int index : waiting_[size_t(text.targetIndex)].take(text.text)) {
             Task& task = tasks_[size_t(index)];
             --task.waitingFor;
-            if (!outcome.translation)
+            if (outcome.translation)
+                ++task.translated;
+            else
                 fail(task,
                      std::holds_alternative<std::shared_ptr<const QString>>(task.document)
                          ? outcome.translation.message()
@@ -314,17 +426,64 @@ class DocumentRun {
         writeReadyOutputs();
     }
 
+    // A refused key or a service out of reach: one line for the whole run,
+    // which writes nothing more. A refused key is refused for every text, at
+    // once; the requests in flight to a service out of reach end by
+    // themselves.
+    void endRun(const TextOutcome& outcome) {
+        status_ = severer(status_, outcome.exitStatus);
+        if (ended_)
+            return;
+        ended_ = true;
+        QStringList written;
+        for (const Task& task : tasks_) {
+            if (task.written)
+                written.append(outputName(task));
+        }
+        report(outcome.translation.message() +
+               (outcome.ends == RunEnd::KeyRefused && options_.route == Route::Marketplace
+                    ? QStringLiteral("; register another with tk-translate --register-key")
+                    : QString()) +
+               (written.isEmpty() ? QStringLiteral("; nothing more was sent, and no output written")
+                                  : QStringLiteral("; nothing more was sent, and no output "
+                                                   "written but %1, written before")
+                                        .arg(inWords(written))));
+        if (outcome.ends == RunEnd::KeyRefused)
+            stop();
+    }
+
+    // How the summary and the messages name a task's output.
+    [[nodiscard]] QString outputName(const Task& task) const {
+        if (task.outputPath)
+            return shownFileName(*task.outputPath);
+        return options_.allTargets
+                   ? QStringLiteral("standard output (%1)").arg(varietyName(task.targetIndex))
+                   : QStringLiteral("standard output");
+    }
+
+    // One line for each output: what became of its texts.
+    void summarise() const {
+        for (const Task& task : tasks_)
+            printDiagnostic(QStringLiteral("%1%2: texts translated %3, kept %4, failed %5")
+                                .arg(outputName(task),
+                                     task.written ? QString() : QStringLiteral(" (not written)"),
+                                     QString::number(task.translated), QString::number(task.kept),
+                                     QString::number(task.sent - task.translated)));
+    }
+
     // Writes the tasks whose texts are all back, in order, so that standard
     // output takes them in the order of the inputs. With --fail-fast, the
-    // first that fails ends the run.
+    // first that fails ends the run. Nothing is written once a signal has
+    // come: the output being written when it came is written whole.
     void writeReadyOutputs() {
-        while (!stopped_ && written_ < tasks_.size() && tasks_[written_].waitingFor == 0) {
+        while (!stopped_ && !ended_ && !interruption_.happened() && written_ < tasks_.size() &&
+               tasks_[written_].waitingFor == 0) {
             Task& task = tasks_[written_++];
             write(task);
             if (task.status != kAllTranslated && options_.failFast)
                 stop();
         }
-        if (written_ == tasks_.size())
+        if (written_ == tasks_.size() || interruption_.happened())
             stop();
     }
 
@@ -377,6 +536,7 @@ class DocumentRun {
                  kNoTranslation);
             return stop();
         }
+        task.written = true;
         atLineStart_ = text->isEmpty() ? atLineStart_ : text->endsWith(u'\n');
     }
 
@@ -392,7 +552,8 @@ class DocumentRun {
         const Result<WrittenIn> written = writeTextFile(
             path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
         if (!written)
-            fail(task, written.message(), kNoTranslation);
+            return fail(task, written.message(), kNoTranslation);
+        task.written = true;
     }
 
     const TranslateOptions& options_;
@@ -407,6 +568,7 @@ class DocumentRun {
     size_t written_ = 0; // the tasks before it are written, or failed
     int status_ = kAllTranslated;
     bool stopped_ = false;
+    bool ended_ = false;      // by a refused key or a service out of reach
     bool atLineStart_ = true; // where standard output stands
     // While the texts are on their way.
     TranslationQueue* queue_ = nullptr;
@@ -417,12 +579,6 @@ class DocumentRun {
 } // namespace
 
 int translateFromCommandLine(const TranslateOptions& options) {
-    if (options.outputDir && !QFileInfo(fileNameFromBytes(*options.outputDir)).isDir()) {
-        printDiagnostic(
-            QStringLiteral("the output folder \"%1\" is not a folder, or does not exist")
-                .arg(shownFileName(fileNameFromBytes(*options.outputDir))));
-        return kNoTranslation;
-    }
     platform::failWritesToAClosedPipe();
     Interruption interruption;
     DocumentRun run(options, interruption);

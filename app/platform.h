@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a translation run needs of the system beyond Qt: Ctrl+C caught while
-// a request is pending, standard input read in a way Ctrl+C can end,
+// What a translation run needs of the system beyond Qt: Ctrl+C (and the
+// signals that end a program as it does) caught while a request is pending,
+// standard input read in a way Ctrl+C can end,
 // whether standard error is a terminal, and a question asked on it.
 // platform_posix.cpp holds them for Linux and the other POSIX systems;
 // another system fills in a file of its own.
@@ -17,8 +18,16 @@
 
 namespace velunio::platform {
 
-// Ctrl+C caught from construction to destruction, then handled as it was
-// before; one at a time, since the signal is the process's.
+// The signals that end a run as Ctrl+C does.
+enum class StopSignal {
+    Interrupt, // Ctrl+C: SIGINT
+    Terminate, // SIGTERM, as kill sends by default
+    HangUp,    // SIGHUP: the terminal went away
+};
+
+// Ctrl+C, SIGTERM and SIGHUP caught from construction to destruction, then
+// handled as they were before; one at a time, since the signals are the
+// process's. What this says of Ctrl+C holds for the other two.
 class InterruptSignal {
   public:
     InterruptSignal();
@@ -33,8 +42,12 @@ class InterruptSignal {
     // Whether Ctrl+C has come by now.
     [[nodiscard]] bool happened();
 
+    // The first of the signals that came, once happened() has said one did.
+    [[nodiscard]] StopSignal which() const { return which_; }
+
   private:
     bool happened_ = false;
+    StopSignal which_ = StopSignal::Interrupt;
 };
 
 // Waits until standard input has bytes, or has ended, or Ctrl+C comes, and

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,14 +17,18 @@
 namespace velunio::platform {
 namespace {
 
-int interruptPipe[2] = {-1, -1};
-bool interruptCaught = false;
-struct sigaction previousInterrupt {};
+// The signals caught, in the order of StopSignal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kStopSignalCount = std::size(kStopSignals);
 
-// Only tells the event loop, or the next check, that Ctrl+C came.
-extern "C" void onInterrupt(int) {
+int interruptPipe[2] = {-1, -1};
+bool interruptCaught[kStopSignalCount] = {};
+struct sigaction previousActions[kStopSignalCount] {};
+
+// Only tells the event loop, or the next check, which signal came.
+extern "C" void onInterrupt(int signal) {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(interruptPipe[1], &byte, 1);
     errno = saved;
 }
@@ -64,13 +70,17 @@ InterruptSignal::InterruptSignal() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    interruptCaught = ::sigaction(SIGINT, &action, &previousInterrupt) == 0;
+    for (size_t index = 0; index < kStopSignalCount; ++index)
+        interruptCaught[index] =
+            ::sigaction(kStopSignals[index], &action, &previousActions[index]) == 0;
 }
 
 InterruptSignal::~InterruptSignal() {
-    if (interruptCaught)
-        ::sigaction(SIGINT, &previousInterrupt, nullptr);
-    interruptCaught = false;
+    for (size_t index = 0; index < kStopSignalCount; ++index) {
+        if (interruptCaught[index])
+            ::sigaction(kStopSignals[index], &previousActions[index], nullptr);
+        interruptCaught[index] = false;
+    }
     for (int& end : interruptPipe) {
         if (end >= 0)
             ::close(end);
@@ -84,8 +94,14 @@ int InterruptSignal::fd() const {
 
 bool InterruptSignal::happened() {
     char bytes[16];
-    while (fd() >= 0 && ::read(fd(), bytes, sizeof bytes) > 0)
+    for (ssize_t got; fd() >= 0 && (got = ::read(fd(), bytes, sizeof bytes)) > 0;) {
+        if (!happened_) {
+            const auto found = std::find(std::begin(kStopSignals), std::end(kStopSignals),
+                                         int(static_cast<unsigned char>(bytes[0])));
+            which_ = StopSignal(found - std::begin(kStopSignals));
+        }
         happened_ = true;
+    }
     return happened_;
 }
 

@@ -47,7 +47,7 @@ void TranslationQueue::stop() {
 }
 
 void TranslationQueue::sendWhatFits() {
-    while (!stopped_ && int(inFlight_.size()) < jobs_ && !queued_.empty()) {
+    while (!stopped_ && !ended_ && int(inFlight_.size()) < jobs_ && !queued_.empty()) {
         Sending next = std::move(queued_.front());
         queued_.pop_front();
         send(std::move(next));
@@ -63,17 +63,29 @@ void TranslationQueue::send(Sending sending) {
                              .marketplaceKey = key_};
     // Its answer never comes before startTranslation() returns.
     inFlight_.emplace(
-        id, startTranslation(job, settings_, [this, id, sending](Result<TranslationReply> reply) {
-            answered(id, sending, reply);
-        }));
+        id, startTranslation(job, settings_,
+                             [this, id, sending](Result<TranslationReply> reply, NoReply why) {
+                                 answered(id, sending, reply, why);
+                             }));
 }
 
 void TranslationQueue::answered(quint64 id, const Sending& sending,
-                                const Result<TranslationReply>& reply) {
+                                const Result<TranslationReply>& reply, NoReply why) {
     if (stopped_)
         return;
     inFlight_.erase(id);
-    if (!reply) {
+    const bool unreachable =
+        why == NoReply::Refused || why == NoReply::NameNotResolved || why == NoReply::Tls;
+    if (!reply && why == NoReply::Closed && !sending.reopened && !ended_) {
+        // A server may close a connection it had kept for too long; the
+        // text never reached it.
+        queued_.push_front({sending.text, sending.attempt, true});
+    } else if (!reply && unreachable) {
+        sendNoMore();
+        done_(sending.text,
+              {Failure{QStringLiteral("the service cannot be reached: ") + reply.message()},
+               kNoTranslation, RunEnd::Unreachable});
+    } else if (!reply) {
         done_(sending.text,
               {Failure{QStringLiteral("translation request failed: ") + reply.message()},
                kNoTranslation});
@@ -82,20 +94,56 @@ void TranslationQueue::answered(quint64 id, const Sending& sending,
     } else if (const std::optional<std::chrono::milliseconds> pause =
                    retryPause(reply->status, reply->retryAfter, sending.attempt,
                               QDateTime::currentDateTimeUtc())) {
-        ++pausing_;
-        QTimer::singleShot(*pause, &timers_,
-                           [this, again = Sending{sending.text, sending.attempt + 1}] {
-                               --pausing_;
-                               queued_.push_front(again);
-                               sendWhatFits();
-                           });
+        if (!ended_) {
+            ++pausing_;
+            QTimer::singleShot(
+                *pause, timers_.get(),
+                [this, again = Sending{sending.text, sending.attempt + 1, sending.reopened}] {
+                    --pausing_;
+                    queued_.push_front(again);
+                    sendWhatFits();
+                });
+        }
     } else {
-        done_(sending.text, {Failure{errorLine(reply->status)}, kServiceRefused});
+        const TextOutcome outcome = refusal(*reply);
+        if (outcome.ends != RunEnd::No)
+            sendNoMore();
+        done_(sending.text, outcome);
     }
     if (stopped_)
         return;
     sendWhatFits();
     checkIdle();
+}
+
+TextOutcome TranslationQueue::refusal(const TranslationReply& reply) const {
+    if (reply.status == 401 || reply.status == 403) {
+        const QString words = reply.serviceWords();
+        return {
+            Failure{QStringLiteral("the service refused %1 (status %2)%3")
+                        .arg(route_ == Route::Marketplace ? QStringLiteral("the key")
+                                                          : QStringLiteral("this client"),
+                             QString::number(reply.status),
+                             words.isEmpty() ? QString() : QStringLiteral(": \"%1\"").arg(words))},
+            kServiceRefused, RunEnd::KeyRefused};
+    }
+    if (const std::optional<std::chrono::seconds> asked =
+            pauseBeyondLimit(reply.status, reply.retryAfter, QDateTime::currentDateTimeUtc()))
+        return {Failure{errorLine(reply.status) +
+                        QStringLiteral("; the service asked for a pause of %1 s, beyond the "
+                                       "%2 s waited at most")
+                            .arg(asked->count())
+                            .arg(kMaxRetryPause.count())},
+                kServiceRefused};
+    return {Failure{errorLine(reply.status)}, kServiceRefused};
+}
+
+void TranslationQueue::sendNoMore() {
+    ended_ = true;
+    queued_.clear();
+    // The pauses' timers go, and the texts they held with them.
+    timers_ = std::make_unique<QObject>();
+    pausing_ = 0;
 }
 
 void TranslationQueue::checkIdle() {

@@ -8,7 +8,11 @@ namespace velunio {
 Result<TranslationReply> translateAndWait(const TranslationJob& job,
                                           const ServiceSettings& settings, const Wait& wait) {
     Result<TranslationReply> outcome = waitForAnswer<TranslationReply>(
-        [&](TranslationDone done) { return startTranslation(job, settings, std::move(done)); },
+        [&](auto done) {
+            return startTranslation(job, settings,
+                                    [done = std::move(done)](Result<TranslationReply> reply,
+                                                             NoReply) { done(std::move(reply)); });
+        },
         wait);
     if (!outcome)
         return Failure{QStringLiteral("translation request failed: ") + outcome.message()};

@@ -29,6 +29,7 @@ struct PoDocument::Parts {
     bool markFuzzy = true;
     std::vector<Slot> slots;
     QStringList texts;
+    int kept = 0; // entries whose translation the earlier output gave
 };
 
 namespace {
@@ -133,6 +134,7 @@ void planEntries(PoDocument::Parts& parts, po_file_t earlier) {
             continue;
         if (const po_message_t reviewed = kept.take(poEntryKey(message))) {
             adoptPoTranslation(message, reviewed);
+            ++parts.kept;
         } else if (sendsFrench(message, parts.source)) {
             int form = 0;
             for (const QByteArray& french : frenchForms(message, parts.source))
@@ -225,6 +227,10 @@ PoSource PoDocument::source() const {
 
 const QStringList& PoDocument::texts() const {
     return parts_->texts;
+}
+
+int PoDocument::keptEntries() const {
+    return parts_->kept;
 }
 
 namespace {

@@ -58,6 +58,10 @@ class PoDocument {
     // feeds that begin or end them; a text may come more than once.
     [[nodiscard]] const QStringList& texts() const;
 
+    // How many entries took their translation from the earlier output, and
+    // send nothing.
+    [[nodiscard]] int keptEntries() const;
+
     // The Corsican catalogue in UTF-8, each entry filled from `translations`
     // or left untranslated; `problems` hears of each entry kept fuzzy
     // because its translation breaks what gettext checks. Once only: the

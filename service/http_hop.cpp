@@ -228,6 +228,37 @@ Result<HopReply> Hop::outcome(CURLcode code, const TransportSettings& transport)
                     headerValue(easy_.get(), "Location").trimmed()};
 }
 
+NoReply Hop::noReplyKind(CURLcode code) const {
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return NoReply::Refused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NoReply::NameNotResolved;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return NoReply::Tls;
+    case CURLE_OPERATION_TIMEDOUT:
+        return NoReply::TimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: {
+        // A connection lost once the reply had begun is no such case: what
+        // came of it was a reply, however cut short.
+        long status = 0;
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+        return status == 0 && !body_.started ? NoReply::Closed : NoReply::Other;
+    }
+    default:
+        return NoReply::Other;
+    }
+}
+
 Status bundleReadable(const QString& caBundle) {
     // libcurl opens the bundle by name, and would wait on a pipe or read a
     // device without end, beyond the reach of the user's Escape.

@@ -66,6 +66,8 @@ class Hop {
     // What the finished transfer brought, or why it brought nothing that
     // counts.
     [[nodiscard]] Result<HopReply> outcome(CURLcode code, const TransportSettings& transport);
+    // The kind of outcome()'s failure for `code`.
+    [[nodiscard]] NoReply noReplyKind(CURLcode code) const;
 
   private:
     Hop(CURL* easy, const QUrl& url, qint64 maxReplyBytes);

@@ -85,7 +85,7 @@ class PostTransfer final : public QObject, public CurlClient {
         idleTimer_.stop();
         Result<HopReply> got = hop_->outcome(code, transport_);
         if (!got)
-            return finish(got.failure());
+            return finish(got.failure(), hop_->noReplyKind(code));
         const Result<std::optional<Redirect>> next =
             redirectAfter(hop_->url(), post_, got->reply.status, got->location, redirects_);
         if (!next)
@@ -120,8 +120,9 @@ class PostTransfer final : public QObject, public CurlClient {
         if (quiet < idleMs_)
             return idleTimer_.start(int(idleMs_ - quiet));
         finish(failureAt(
-            hop_->url(),
-            QStringLiteral("no data moved for %1 seconds").arg(transport_.timeoutSeconds)));
+                   hop_->url(),
+                   QStringLiteral("no data moved for %1 seconds").arg(transport_.timeoutSeconds)),
+               NoReply::TimedOut);
     }
 
     void takeOffMulti() {
@@ -137,7 +138,7 @@ class PostTransfer final : public QObject, public CurlClient {
             this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
     }
 
-    void finish(Result<HttpReply> outcome) {
+    void finish(Result<HttpReply> outcome, NoReply why = NoReply::Other) {
         if (over_)
             return;
         over_ = true;
@@ -148,7 +149,7 @@ class PostTransfer final : public QObject, public CurlClient {
         request_ = {};
         const PostDone done = std::move(done_);
         deleteLater();
-        done(std::move(outcome));
+        done(std::move(outcome), why);
     }
 
     QPointer<CurlMulti> multi_;

@@ -47,7 +47,20 @@ struct HttpReply {
 // characters outside ISO-8859-1. The failure says which rule it breaks.
 [[nodiscard]] Status checkHeaderValue(QStringView value);
 
-using PostDone = std::function<void(Result<HttpReply>)>;
+// Why a request brought back no reply, where a caller treats the cases
+// apart: a service that cannot be reached is not asked again, a connection
+// closed before any reply is worth another try.
+enum class NoReply {
+    Other,
+    Refused,         // the connection was refused, or had no route
+    NameNotResolved, // the server's name, or the proxy's, has no address
+    Tls,             // no TLS connection: a handshake failed or a certificate refused
+    Closed,          // the connection closed before any reply came
+    TimedOut,        // no data moved for the time limit
+};
+
+// Hears the reply, or the failure with its kind (Other with a reply).
+using PostDone = std::function<void(Result<HttpReply>, NoReply)>;
 
 // A request that startPost() has sent on its way.
 class PendingPost {

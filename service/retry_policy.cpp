@@ -11,18 +11,16 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// What Retry-After asks for, or none when it says nothing usable.
-[[nodiscard]] std::optional<milliseconds> askedPause(QByteArrayView retryAfter,
-                                                     const QDateTime& now) {
+// What Retry-After asks for, or none when it says nothing usable: its whole
+// seconds, or the time until its HTTP date, rounded up to a second.
+[[nodiscard]] std::optional<seconds> askedPause(QByteArrayView retryAfter, const QDateTime& now) {
     const QByteArray value = retryAfter.trimmed().toByteArray();
     if (value.isEmpty())
         return std::nullopt;
     bool whole = false;
     const qlonglong count = value.toLongLong(&whole);
     if (whole)
-        return count < 0 ? std::nullopt
-                         : std::optional<milliseconds>(
-                               seconds(std::min<qlonglong>(count, kMaxRetryPause.count())));
+        return count < 0 ? std::nullopt : std::optional<seconds>(seconds(count));
     // HTTP dates end in "GMT", which Qt reads as an offset only when spelt so.
     QString date = QString::fromLatin1(value);
     if (date.endsWith(QLatin1String(" GMT")))
@@ -30,7 +28,7 @@ using std::chrono::seconds;
     const QDateTime at = QDateTime::fromString(date, Qt::RFC2822Date);
     if (!at.isValid())
         return std::nullopt;
-    return milliseconds(std::max<qint64>(0, now.msecsTo(at)));
+    return seconds((std::max<qint64>(0, now.msecsTo(at)) + 999) / 1000);
 }
 
 } // namespace
@@ -39,8 +37,18 @@ std::optional<milliseconds> retryPause(int status, QByteArrayView retryAfter, in
                                        const QDateTime& now) {
     if ((status != 429 && status != 503) || attempt < 1 || attempt > kMaxRetries)
         return std::nullopt;
-    const milliseconds growing = seconds(1) * (1 << (attempt - 1));
-    return std::min<milliseconds>(askedPause(retryAfter, now).value_or(growing), kMaxRetryPause);
+    const std::optional<seconds> asked = askedPause(retryAfter, now);
+    if (asked && *asked > kMaxRetryPause)
+        return std::nullopt;
+    return asked ? milliseconds(*asked) : seconds(1) * (1 << (attempt - 1));
+}
+
+std::optional<seconds> pauseBeyondLimit(int status, QByteArrayView retryAfter,
+                                        const QDateTime& now) {
+    if (status != 429 && status != 503)
+        return std::nullopt;
+    const std::optional<seconds> asked = askedPause(retryAfter, now);
+    return asked && *asked > kMaxRetryPause ? asked : std::nullopt;
 }
 
 } // namespace velunio

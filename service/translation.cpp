@@ -4,6 +4,9 @@
 #include "service/reply_decoding.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 namespace velunio {
 
@@ -11,17 +14,40 @@ TextPieces TranslationReply::text() const {
     return replyText(contentType, body);
 }
 
+QString TranslationReply::serviceWords() const {
+    TextPieces pieces = text();
+    QString words = joinedPieces(pieces);
+    const QJsonDocument json = QJsonDocument::fromJson(words.toUtf8());
+    if (const QJsonValue message = json.object().value(u"message"); message.isString())
+        words = message.toString();
+    // A line break, an escape sequence or a change of direction from the
+    // service must not reach the user's terminal.
+    for (QChar& c : words) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    words = words.simplified();
+    if (words.size() > kMaxServiceWords) {
+        qsizetype kept = kMaxServiceWords - 1;
+        if (words.at(kept - 1).isHighSurrogate())
+            --kept; // not half a character
+        words = words.left(kept) + QChar(0x2026);
+    }
+    return words;
+}
+
 struct PendingTranslation::State {
     TranslationDone done;
     PendingPost post;
     bool over = false;
 
-    void finish(Result<TranslationReply> outcome) {
+    void finish(Result<TranslationReply> outcome, NoReply why = NoReply::Other) {
         if (over)
             return;
         over = true;
         const TranslationDone taken = std::move(done);
-        taken(std::move(outcome));
+        taken(std::move(outcome), why);
     }
 };
 
@@ -53,9 +79,9 @@ PendingTranslation startTranslation(const TranslationJob& job, const ServiceSett
     // caller keeps its handle.
     pending.state_->post = startPost(
         std::move(*request), transportFor(settings),
-        [keep = pending.state_](Result<HttpReply> reply) {
+        [keep = pending.state_](Result<HttpReply> reply, NoReply why) {
             if (!reply)
-                return keep->finish(reply.failure());
+                return keep->finish(reply.failure(), why);
             keep->finish(TranslationReply{reply->status, std::move(reply->contentType),
                                           std::move(reply->body), std::move(reply->retryAfter)});
         });

@@ -40,9 +40,19 @@ struct TranslationReply {
     [[nodiscard]] bool translated() const { return status == 200; }
     // The translated text, read in the charset of the reply.
     [[nodiscard]] TextPieces text() const;
+    // What the service says in a refusal, fit for one line of a message: the
+    // body read as text() is, or, when that is a JSON object with a string
+    // `message`, that string; control characters replaced by spaces, cut to
+    // kMaxServiceWords characters.
+    [[nodiscard]] QString serviceWords() const;
 };
 
-using TranslationDone = std::function<void(Result<TranslationReply>)>;
+// The longest serviceWords() gives, its ellipsis included.
+inline constexpr qsizetype kMaxServiceWords = 200;
+
+// Hears the reply, or why there is none with its kind (Other with a reply,
+// and for a job that could not be sent or was cancelled).
+using TranslationDone = std::function<void(Result<TranslationReply>, NoReply)>;
 
 // A translation that startTranslation() has sent on its way.
 class PendingTranslation {

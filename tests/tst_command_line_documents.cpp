@@ -136,9 +136,13 @@ class TestCommandLineDocuments : public QObject {
     void requestsInFlight_data();
     void requestsInFlight();
     void threeVarieties();
-    void ctrlCLeavesNoOutput();
+    void blankTextsAreNotSent();
+    void signalLeavesNoOutput_data();
+    void signalLeavesNoOutput();
     void asksBeforeALargeRun_data();
     void asksBeforeALargeRun();
+    void asksBeforeManyCharacters_data();
+    void asksBeforeManyCharacters();
 };
 
 void TestCommandLineDocuments::init() {
@@ -263,7 +267,10 @@ void TestCommandLineDocuments::earlierOutputKept() {
     QVERIFY(reviewed != first);
     lay(u"out/co.po"_s, reviewed);
     lay(u"po/fr.po"_s, kFrenchHeader + open + close + "\nmsgid \"Quit\"\nmsgstr \"Quitter\"\n");
-    QCOMPARE(run(arguments).status, 0);
+    const Ran summarised = run(QStringList{u"--statistics"_s} + arguments);
+    QCOMPARE(summarised.status, 0);
+    QCOMPARE(summarised.errors,
+             u"tk-translate: out/co.po: texts translated 1, kept 2, failed 0\n"_s);
     QCOMPARE(textsSent(*server_).mid(2), QStringList{u"Quitter → CIS"_s});
     const QByteArray third = fileBytes(path(u"out/co.po"_s));
     QVERIFY2(third.contains("msgid \"Open\"\nmsgstr \"Apre\"\n"), third.constData());
@@ -409,9 +416,35 @@ void TestCommandLineDocuments::threeVarieties() {
                                        "==> taravesu <==\n[TAR] Salut\n"));
 }
 
-// Ctrl+C while the service holds its answers: exit 130, and no output file,
-// whole or partial, nor anything written beside it.
-void TestCommandLineDocuments::ctrlCLeavesNoOutput() {
+// A cue whose text is only its tags, and a file of blank lines, go nowhere:
+// each is its own translation.
+void TestCommandLineDocuments::blankTextsAreNotSent() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    const QByteArray film = "1\n00:00:01,000 --> 00:00:02,000\nBonjour\n\n"
+                            "2\n00:00:03,000 --> 00:00:04,000\n<i></i>\n";
+    lay(u"film.srt"_s, film);
+    lay(u"blank.txt"_s, " \n\n");
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"film.srt"_s, u"blank.txt"_s});
+    QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+    QCOMPARE(textsSent(*server_), QStringList{u"Bonjour → CIS"_s});
+    QCOMPARE(filesIn(path(u"out"_s)),
+             (Files{{"film.srt", QByteArray(film).replace("Bonjour", "[CIS] Bonjour")},
+                    {"blank.txt", " \n\n"}}));
+}
+
+// Ctrl+C, SIGTERM or SIGHUP while the service holds its answers: the
+// signal's exit status, and no output file, whole or partial, nor anything
+// written beside it.
+void TestCommandLineDocuments::signalLeavesNoOutput_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("SIGINT") << SIGINT << 130;
+    QTest::newRow("SIGTERM") << SIGTERM << 143;
+    QTest::newRow("SIGHUP") << SIGHUP << 129;
+}
+
+void TestCommandLineDocuments::signalLeavesNoOutput() {
+    QFETCH(int, signal);
     ScriptedReply holding;
     holding.hang = true;
     QVERIFY(server_->start({{"/api/translate", holding}}));
@@ -425,10 +458,10 @@ void TestCommandLineDocuments::ctrlCLeavesNoOutput() {
     program.start();
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(server_->requests().size(), 4, 30'000);
-    QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     QVERIFY(program.waitForFinished(60'000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 130);
+    QTEST(program.exitCode(), "status");
     QCOMPARE(filesIn(path(u"out"_s)), Files{});
 }
 
@@ -442,7 +475,7 @@ void TestCommandLineDocuments::asksBeforeALargeRun_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("sent");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 3 << 0 << true;
+    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 4 << 0 << true;
     QTest::newRow("answered yes") << true << QStringList{} << QByteArray("oui\n") << 0 << 51
                                   << true;
     QTest::newRow("--yes") << true << QStringList{u"--yes"_s} << QByteArray() << 0 << 51 << false;
@@ -461,9 +494,42 @@ void TestCommandLineDocuments::asksBeforeALargeRun() {
     QTEST(int(server_->requests().size()), "sent");
     QFETCH(bool, asked);
     const QString shown = QString::fromUtf8(ran.output) + ran.errors;
-    QCOMPARE(shown.contains(u"51 requests, 552 characters in all, are to be sent to the service. "
-                            "Go on? [y/N]"),
+    QCOMPARE(shown.contains(u"Translating film.srt into cismuntincu sends 51 requests, 552 "
+                            "characters in all, to the service. Go on? [y/N]"),
              asked);
+}
+
+// More than 100,000 characters ask too, however few the requests; the
+// question names every input and variety.
+void TestCommandLineDocuments::asksBeforeManyCharacters_data() {
+    QTest::addColumn<QStringList>("arguments"); // the inputs among them
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::newRow("100,000: not asked") << QStringList{u"100000.txt"_s} << 0 << 1 << QString();
+    QTest::newRow("100,001: asked")
+        << QStringList{u"100001.txt"_s} << 4 << 0
+        << u"Translating 100001.txt into cismuntincu sends 1 request, 100001 characters in all, "
+           "to the service. Go on? [y/N]"_s;
+    QTest::newRow("inputs and varieties named")
+        << QStringList{u"--target"_s, u"all"_s, u"court.txt"_s, u"100000.txt"_s} << 4 << 0
+        << u"Translating court.txt and 100000.txt into cismuntincu, sartinesu and taravesu sends "
+           "6 requests, 300009 characters in all, to the service. Go on? [y/N]"_s;
+}
+
+void TestCommandLineDocuments::asksBeforeManyCharacters() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, question);
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(u"court.txt"_s, "Oui");
+    lay(u"100000.txt"_s, QByteArray(100'000, 'a'));
+    lay(u"100001.txt"_s, QByteArray(100'001, 'a'));
+    const Ran ran = run(QStringList{u"--output-dir"_s, u"out"_s} + arguments, "n\n", true);
+    QTEST(ran.status, "status");
+    QTEST(int(server_->requests().size()), "sent");
+    const QString shown = QString::fromUtf8(ran.output);
+    QVERIFY2(question.isEmpty() ? !shown.contains(u"Go on?") : shown.contains(question),
+             qPrintable(shown));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineDocuments)

@@ -358,7 +358,10 @@ void TestCommandLineOptions::help() {
             "                        or msgid\n"
             "      --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
             "  -j, --jobs=N          send at most N requests at once, 1 to 16 (4 by default)\n"
-            "  -y, --yes             ask nothing before a run of more than 50 requests\n"));
+            "  -y, --yes             ask nothing before a run of more than 50 requests\n"
+            "                        or 100000 characters\n"
+            "      --statistics      say for each output how many texts were translated, kept\n"
+            "                        and failed, as a run on a terminal does\n"));
 }
 
 namespace {

@@ -151,12 +151,90 @@ void TestCommandLineTranslate::translates_data() {
     QTest::newRow("403")
         << translate << QByteArray("x") << Files{} << QByteArray() << kKey
         << Routes{{"/", answer(403, "Forbidden")}} << 1 << QByteArray()
-        << "tk-translate: standard input: Error: API POST request unsuccessful, status code: 403"
+        << "tk-translate: the service refused the key (status 403): \"Forbidden\"; register "
+           "another with tk-translate --register-key; nothing more was sent, and no output written"
         << Files{} << QStringList{marketplace(kKey, "x%0A")} << Variables{};
-    QTest::newRow("no key in the store: the empty key header")
+    // The service's own words, in one line whatever they hold; nothing is
+    // sent after the first refusal, nor written.
+    const QByteArray refusal =
+        R"({"message":"You are not\r\nsubscribed\u001b[31m to this API.","info":"x"})";
+    QTest::newRow("401 with a JSON message: the run ends")
+        << translate + QStringList{"--jobs", "1", "a.txt", "b.txt", "c.txt"} << QByteArray()
+        << threeFiles << QByteArray() << kKey
+        << Routes{{"/", answer(401, refusal, "application/json")}} << 1 << QByteArray()
+        << "tk-translate: the service refused the key (status 401): \"You are not subscribed [31m "
+           "to this API.\"; register another with tk-translate --register-key; nothing more was "
+           "sent, and no output written\n"
+        << Files{} << threeSent.mid(0, 1) << Variables{};
+    QTest::newRow("403 after an output: that one stays, named")
+        << translate + QStringList{"--jobs", "1", "--output-dir", "out", "a.txt", "b.txt", "c.txt"}
+        << QByteArray() << threeFiles << QByteArray() << kKey
+        << Routes{{"/#1", answer(200, "UNU")}, {"/#2", answer(403, refusal, "application/json")}}
+        << 1 << QByteArray()
+        << "nothing more was sent, and no output written but out/a.txt, written before\n"
+        << Files{{"a.txt", "UNU"}} << threeSent.mid(0, 2) << Variables{};
+    QTest::newRow("403 on the direct route: this client refused")
+        << translate + QStringList{"--route", "direct", "--target", "CIS"} << QByteArray("x")
+        << Files{} << QByteArray() << kKey << Routes{{"/api/translate", answer(403, "Forbidden")}}
+        << 1 << QByteArray()
+        << "tk-translate: the service refused this client (status 403): \"Forbidden\"; nothing "
+           "more was sent, and no output written\n"
+        << Files{} << QStringList{direct("x%0A", "CIS")} << Variables{};
+    const QString noService = QStringLiteral("https://127.0.0.1:%1/").arg(unusedLoopbackPort());
+    QTest::newRow("no service listening: one line for every text")
+        << translate + QStringList{"a.txt", "b.txt", "c.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << Routes{} << 3 << QByteArray()
+        << "tk-translate: the service cannot be reached: " + noService + ": " << Files{}
+        << QStringList{} << Variables{{"VELUNIO_RAPIDAPI_URL", noService}};
+    QTest::newRow("a connection closed with no reply: sent again once")
+        << translate << QByteArray("x") << Files{} << QByteArray() << kKey
+        << Routes{{"/#1", dropped()}, {"/#2", answer(200, "y")}} << 0 << QByteArray("y")
+        << QString() << Files{} << QStringList{marketplace(kKey, "x%0A"), marketplace(kKey, "x%0A")}
+        << Variables{};
+    ScriptedReply pauseOfDays = answer(429, "busy");
+    pauseOfDays.headers.append({QByteArray("Retry-After"), QByteArray("100000")});
+    QTest::newRow("Retry-After beyond the limit: the text ends at once")
+        << translate << QByteArray("x") << Files{} << QByteArray() << kKey
+        << Routes{{"/", pauseOfDays}} << 1 << QByteArray()
+        << "tk-translate: standard input: Error: API POST request unsuccessful, status code: "
+           "429; the service asked for a pause of 100000 s, beyond the 60 s waited at most"
+        << Files{} << QStringList{marketplace(kKey, "x%0A")} << Variables{};
+    QTest::newRow("an empty file: nothing sent")
+        << translate + QStringList{"--output-dir", "out", "empty.txt"} << QByteArray()
+        << Files{{"empty.txt", ""}} << QByteArray() << kKey << Routes{{"/", answer(200, "y")}} << 0
+        << QByteArray() << QString() << Files{{"empty.txt", ""}} << QStringList{} << Variables{};
+    QTest::newRow("--output-dir missing: made, its parents too")
+        << translate + QStringList{"--output-dir", "out/co/texts", "a.txt"} << QByteArray()
+        << threeFiles << QByteArray() << kKey << Routes{{"/", answer(200, "UNU")}} << 0
+        << QByteArray() << QString() << Files{{"co/texts/a.txt", "UNU"}} << threeSent.mid(0, 1)
+        << Variables{};
+    QTest::newRow("--output-dir a file: refused, nothing sent")
+        << translate + QStringList{"--output-dir", "a.txt", "b.txt"} << QByteArray() << threeFiles
+        << QByteArray() << kKey << Routes{{"/", answer(200, "DUI")}} << 3 << QByteArray()
+        << "tk-translate: the output folder \"a.txt\" is not a folder" << Files{} << QStringList{}
+        << Variables{};
+    QTest::newRow("--statistics: a line for each output")
+        << translate + QStringList{"--statistics", "--output-dir", "out",      "--jobs", "1",
+                                   "a.txt",        "b.txt",        "empty.txt"}
+        << QByteArray() << Files{{"a.txt", "unu"}, {"b.txt", "dui"}, {"empty.txt", ""}}
+        << QByteArray() << kKey << Routes{{"/#1", answer(200, "UNU")}, {"/#2", answer(404)}} << 1
+        << QByteArray()
+        << "tk-translate: out/a.txt: texts translated 1, kept 0, failed 0\n"
+           "tk-translate: out/b.txt (not written): texts translated 0, kept 0, failed 1\n"
+           "tk-translate: out/empty.txt: texts translated 0, kept 1, failed 0\n"
+        << Files{{"a.txt", "UNU"}, {"empty.txt", ""}} << threeSent.mid(0, 2) << Variables{};
+    QTest::newRow("no key in the store: nothing sent")
         << translate << QByteArray("x") << Files{} << QByteArray() << kNoEntry
-        << Routes{{"/", answer(200, "y")}} << 0 << QByteArray("y") << QString() << Files{}
-        << QStringList{marketplace(QString(), "x%0A")} << Variables{};
+        << Routes{{"/", answer(200, "y")}} << 3 << QByteArray()
+        << "tk-translate: no key to send to the service: nothing was sent; register one with "
+           "tk-translate --register-key\n"
+        << Files{} << QStringList{} << Variables{};
+    QTest::newRow("an empty key stored: nothing sent")
+        << translate << QByteArray("x") << Files{} << QByteArray() << QString()
+        << Routes{{"/", answer(200, "y")}} << 3 << QByteArray()
+        << "tk-translate: no key to send to the service: nothing was sent; register one with "
+           "tk-translate --register-key\n"
+        << Files{} << QStringList{} << Variables{};
     QTest::newRow("no key in the store: the preferences file's")
         << translate << QByteArray("x") << Files{}
         << QByteArray("[DEFAULT]\nrapidapikey = FILE-KEY\n") << kNoEntry
@@ -169,9 +247,10 @@ void TestCommandLineTranslate::translates_data() {
         << QStringList{marketplace(kKey, "unu%0A")} << Variables{};
     QTest::newRow("no reply and a refusal: the highest status")
         << translate + QStringList{"--jobs", "1", "a.txt", "b.txt"} << QByteArray() << threeFiles
-        << QByteArray() << kKey << Routes{{"/#1", dropped()}, {"/#2", answer(404)}} << 3
-        << QByteArray() << "tk-translate: a.txt: translation request failed" << Files{}
-        << threeSent.mid(0, 2) << Variables{};
+        << QByteArray() << kKey
+        << Routes{{"/#1", dropped()}, {"/#2", dropped()}, {"/#3", answer(404)}} << 3 << QByteArray()
+        << "tk-translate: a.txt: translation request failed" << Files{}
+        << QStringList{threeSent[0], threeSent[0], threeSent[1]} << Variables{};
     QTest::newRow("--output-dir: replaced, and kept whole after a failure")
         << translate + QStringList{"--output-dir", "out", "--jobs", "1", "a.txt", "b.txt"}
         << QByteArray()
@@ -179,9 +258,11 @@ void TestCommandLineTranslate::translates_data() {
                  {"b.txt", "dui"},
                  {"out/a.txt", "earlier a"},
                  {"out/b.txt", "earlier b"}}
-        << QByteArray() << kKey << Routes{{"/#1", answer(200, "UNU")}, {"/#2", dropped()}} << 3
+        << QByteArray() << kKey
+        << Routes{{"/#1", answer(200, "UNU")}, {"/#2", dropped()}, {"/#3", dropped()}} << 3
         << QByteArray() << "b.txt: translation request failed"
-        << Files{{"a.txt", "UNU"}, {"b.txt", "earlier b"}} << threeSent.mid(0, 2) << Variables{};
+        << Files{{"a.txt", "UNU"}, {"b.txt", "earlier b"}}
+        << QStringList{threeSent[0], threeSent[1], threeSent[1]} << Variables{};
     QTest::newRow("--output-dir: standard input as stdin.txt, in UTF-8")
         << QStringList{"--translate", "--output-dir=out"} << QByteArray("x")
         << Files{{"out/.keep", ""}} << QByteArray() << kKey
@@ -266,6 +347,8 @@ void TestCommandLineTranslate::translates() {
     QFETCH(QString, errorHolds);
     QVERIFY2(errors.contains(errorHolds), qPrintable(errors));
     QVERIFY2(!errors.contains(kKey), "the key must never be shown");
+    // A run that ends says so once, not once for each text.
+    QVERIFY2(errors.count(u"nothing more was sent") <= 1, qPrintable(errors));
     QTEST(filesIn(folder.filePath(QStringLiteral("out"))), "written");
     QStringList received;
     for (const RecordedRequest& request : server.requests())
@@ -282,8 +365,8 @@ void TestCommandLineTranslate::namesThatAreNotUtf8_data() {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QString>("errorHolds");
     QTest::addColumn<int>("requests");
-    QTest::newRow("Latin-1 name, read") << R"sh("$(printf '\351t\351.txt')")sh" << 0
-                                        << QByteArray("UNU") << QString() << 1;
+    QTest::newRow("Latin-1 name, read")
+        << R"sh("$(printf '\351t\351.txt')")sh" << 0 << QByteArray("UNU") << QString() << 1;
     QTest::newRow("Latin-1 name, missing")
         << R"sh("$(printf 'nope\351.txt')")sh" << 3 << QByteArray()
         << R"sh(cannot open "nope\xE9.txt": No such file or directory)sh" << 0;

@@ -31,14 +31,17 @@ constexpr qint64 kReplyLimit = 1 << 20;
     return {.caBundle = testCaBundle(), .timeoutSeconds = timeoutSeconds};
 }
 
-// Sends `request` and waits for its outcome.
+// Sends `request` and waits for its outcome, and the kind of its failure
+// into `why` when given.
 [[nodiscard]] Result<HttpReply> posted(const PostRequest& request,
-                                       const TransportSettings& settings) {
+                                       const TransportSettings& settings, NoReply* why = nullptr) {
     Result<HttpReply> outcome = Failure{QStringLiteral("no outcome")};
     QEventLoop loop;
     bool ended = false;
-    (void)startPost(request, settings, [&](Result<HttpReply> reply) {
+    (void)startPost(request, settings, [&](Result<HttpReply> reply, NoReply kind) {
         outcome = std::move(reply);
+        if (why)
+            *why = kind;
         ended = true;
         loop.quit();
     });
@@ -365,7 +368,10 @@ void TestHttpPost::failsOnBadReply() {
     QVERIFY(resetPeakMemory());
     TransportSettings limited = transport();
     limited.maxReplyBytes = kReplyLimit;
-    const QString failed = failureOf(posted(formTo(server.url()), limited));
+    NoReply why = NoReply::Closed;
+    const QString failed = failureOf(posted(formTo(server.url()), limited, &why));
+    // A reply cut short is still a reply: it is not asked for again.
+    QCOMPARE(why, NoReply::Other);
     const qint64 grewKiB = statusKiB("VmHWM") - before;
     QVERIFY2(failed.startsWith(server.url().toString() + QStringLiteral(": ")), qPrintable(failed));
     QVERIFY2(failed.contains(said), qPrintable(failed));
@@ -525,8 +531,10 @@ void TestHttpPost::refusesServer() {
     QFETCH(QString, certificate);
     ScriptedServer server;
     QVERIFY(server.start({{"/", answer(200, "should not be read")}}, mode, certificate));
-    const QString failed = failureOf(posted(formTo(server.url()), transport()));
+    NoReply why = NoReply::Other;
+    const QString failed = failureOf(posted(formTo(server.url()), transport(), &why));
     QVERIFY2(failed.contains(u"SSL"), qPrintable(failed));
+    QCOMPARE(why, NoReply::Tls);
     QVERIFY(server.requests().isEmpty());
 }
 
@@ -649,8 +657,9 @@ void TestHttpPost::failsWithoutBundle() {
 void TestHttpPost::failsWithoutReply_data() {
     QTest::addColumn<bool>("listening");
     QTest::addColumn<int>("requestsSeen");
-    QTest::newRow("nothing listening") << false << 0;
-    QTest::newRow("connection dropped") << true << 1;
+    QTest::addColumn<NoReply>("why");
+    QTest::newRow("nothing listening") << false << 0 << NoReply::Refused;
+    QTest::newRow("connection dropped") << true << 1 << NoReply::Closed;
 }
 
 void TestHttpPost::failsWithoutReply() {
@@ -666,10 +675,12 @@ void TestHttpPost::failsWithoutReply() {
     } else {
         url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(unusedLoopbackPort()));
     }
-    const QString failed = failureOf(posted(formTo(url), transport()));
+    NoReply why = NoReply::Other;
+    const QString failed = failureOf(posted(formTo(url), transport(), &why));
     QVERIFY2(failed.startsWith(url.toString() + QStringLiteral(": ")), qPrintable(failed));
     QVERIFY(failed.size() > url.toString().size() + 2);
     QCOMPARE(server.requests().size(), requestsSeen);
+    QTEST(why, "why");
 }
 
 void TestHttpPost::timesOut() {
@@ -677,8 +688,10 @@ void TestHttpPost::timesOut() {
     silent.hang = true;
     ScriptedServer server;
     QVERIFY(server.start({{"/", silent}}));
-    const QString failed = failureOf(posted(formTo(server.url()), transport(1)));
+    NoReply why = NoReply::Other;
+    const QString failed = failureOf(posted(formTo(server.url()), transport(1), &why));
     QVERIFY2(failed.contains(u"no data moved for 1 seconds"), qPrintable(failed));
+    QCOMPARE(why, NoReply::TimedOut);
     QCOMPARE(server.requests().size(), 1);
 }
 
@@ -701,7 +714,7 @@ void TestHttpPost::cancelsAtOnce() {
     QVERIFY(server.start({{"/", slow}}));
     Result<HttpReply> outcome = Failure{QStringLiteral("no outcome")};
     int answers = 0;
-    const PostDone heard = [&](Result<HttpReply> got) {
+    const PostDone heard = [&](Result<HttpReply> got, NoReply) {
         outcome = std::move(got);
         ++answers;
     };
@@ -746,15 +759,15 @@ void TestHttpPost::translationsRunSideBySide() {
         const qsizetype at = pending.size();
         outcomes.append(Failure{QStringLiteral("no outcome")});
         answers.append(0);
-        pending.append(startTranslation({.route = route,
-                                         .targetIndex = int(at % 3),
-                                         .sourceText = [](const auto& take) { take(u"Bonjour"); },
-                                         .marketplaceKey = QStringLiteral("user-key")},
-                                        settings,
-                                        [&outcomes, &answers, at](Result<TranslationReply> got) {
-                                            outcomes[at] = std::move(got);
-                                            ++answers[at];
-                                        }));
+        pending.append(startTranslation(
+            {.route = route,
+             .targetIndex = int(at % 3),
+             .sourceText = [](const auto& take) { take(u"Bonjour"); },
+             .marketplaceKey = QStringLiteral("user-key")},
+            settings, [&outcomes, &answers, at](Result<TranslationReply> got, NoReply) {
+                outcomes[at] = std::move(got);
+                ++answers[at];
+            }));
     };
     start(Route::Direct);
     start(Route::Marketplace);

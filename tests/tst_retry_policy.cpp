@@ -19,13 +19,14 @@ class TestRetryPolicy : public QObject {
         QTest::newRow("429, seconds") << 429 << QByteArray("7") << 1 << qint64(7'000);
         QTest::newRow("503, seconds") << 503 << QByteArray(" 2 ") << 2 << qint64(2'000);
         QTest::newRow("zero seconds") << 429 << QByteArray("0") << 1 << qint64(0);
-        QTest::newRow("held to a minute") << 429 << QByteArray("3600") << 1 << qint64(60'000);
+        QTest::newRow("exactly a minute") << 429 << QByteArray("60") << 1 << qint64(60'000);
+        QTest::newRow("beyond a minute") << 429 << QByteArray("3600") << 1 << qint64(-1);
         QTest::newRow("HTTP date")
             << 503 << QByteArray("Thu, 17 Dec 2026 10:00:30 GMT") << 1 << qint64(30'000);
         QTest::newRow("date passed")
             << 503 << QByteArray("Thu, 17 Dec 2026 09:59:00 GMT") << 1 << qint64(0);
         QTest::newRow("date far ahead")
-            << 503 << QByteArray("Fri, 18 Dec 2026 10:00:00 GMT") << 1 << qint64(60'000);
+            << 503 << QByteArray("Fri, 18 Dec 2026 10:00:00 GMT") << 1 << qint64(-1);
         QTest::newRow("no header, first") << 429 << QByteArray() << 1 << qint64(1'000);
         QTest::newRow("no header, second") << 429 << QByteArray() << 2 << qint64(2'000);
         QTest::newRow("no header, third") << 503 << QByteArray() << 3 << qint64(4'000);
@@ -49,6 +50,33 @@ class TestRetryPolicy : public QObject {
         }
         QVERIFY(pause);
         QCOMPARE(pause->count(), pauseMs);
+    }
+
+    // What the message of a text not sent again names: the pause asked,
+    // however long, when it is beyond the limit.
+    void beyondTheLimit_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<qint64>("seconds"); // -1: none
+
+        QTest::newRow("a minute") << 429 << QByteArray("60") << qint64(-1);
+        QTest::newRow("a second more") << 429 << QByteArray("61") << qint64(61);
+        QTest::newRow("days") << 503 << QByteArray("100000") << qint64(100'000);
+        QTest::newRow("past what milliseconds count")
+            << 429 << QByteArray("9000000000000000000") << qint64(9'000'000'000'000'000'000);
+        QTest::newRow("HTTP date, a day ahead")
+            << 503 << QByteArray("Fri, 18 Dec 2026 10:00:00 GMT") << qint64(86'400);
+        QTest::newRow("nonsense") << 429 << QByteArray("later") << qint64(-1);
+        QTest::newRow("not a busy answer") << 500 << QByteArray("3600") << qint64(-1);
+    }
+    void beyondTheLimit() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(qint64, seconds);
+        const QDateTime now(QDate(2026, 12, 17), QTime(10, 0), Qt::UTC);
+        const std::optional<std::chrono::seconds> asked = pauseBeyondLimit(status, retryAfter, now);
+        QCOMPARE(asked ? asked->count() : -1, seconds);
+        QVERIFY(!retryPause(status, retryAfter, 1, now) || seconds < 0);
     }
 };
 

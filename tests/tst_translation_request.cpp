@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What each translate button sends, decided without a window or a server.
+#include "service/translation.h"
 #include "service/translation_request.h"
 
 #include <QTest>
@@ -35,6 +36,8 @@ class TestTranslationRequest : public QObject {
     void refusesKey_data();
     void refusesKey();
     void errorLine();
+    void serviceWords_data();
+    void serviceWords();
 };
 
 void TestTranslationRequest::buildsRequest_data() {
@@ -120,6 +123,48 @@ void TestTranslationRequest::refusesKey() {
 void TestTranslationRequest::errorLine() {
     QCOMPARE(velunio::errorLine(403),
              QStringLiteral("Error: API POST request unsuccessful, status code: 403"));
+}
+
+// What a refusal quotes of the service: one line, whatever its body holds.
+void TestTranslationRequest::serviceWords_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("words");
+    const QByteArray text = "text/plain; charset=utf-8";
+    const QByteArray json = "application/json";
+    QTest::newRow("plain text") << text << QByteArray("Forbidden") << u"Forbidden"_qs;
+    QTest::newRow("JSON message") << json
+                                  << QByteArray(
+                                         R"({"message":"You are not subscribed to this API."})")
+                                  << u"You are not subscribed to this API."_qs;
+    QTest::newRow("JSON message with control characters")
+        << json << QByteArray(R"({"message":"Invalid\u001b[2J key\r\nnow\u202e!"})")
+        << u"Invalid [2J key now !"_qs;
+    QTest::newRow("JSON without a string message, whole")
+        << json << QByteArray(R"({"message":42})") << uR"({"message":42})"_qs;
+    QTest::newRow("JSON array, whole")
+        << json << QByteArray(R"(["message"])") << uR"(["message"])"_qs;
+    QTest::newRow("Latin-1, read as such") << QByteArray("text/plain; charset=iso-8859-1")
+                                           << QByteArray("Cl\xE9 refus\xE9"
+                                                         "e")
+                                           << u"Clé refusée"_qs;
+    QTest::newRow("empty") << text << QByteArray() << QString();
+    QTest::newRow("cut to 200") << text << QByteArray(250, 'a')
+                                << QString(199, u'a') + QChar(0x2026);
+    QTest::newRow("exactly 200") << text << QByteArray(200, 'a') << QString(200, u'a');
+    QTest::newRow("not half a character")
+        << text << QByteArray(198, 'a') + QByteArray("\xF0\x9F\x94\x91\xF0\x9F\x94\x91")
+        << QString(198, u'a') + QChar(0x2026);
+}
+
+void TestTranslationRequest::serviceWords() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    TranslationReply reply;
+    reply.status = 403;
+    reply.contentType = contentType;
+    reply.body = body;
+    QTEST(reply.serviceWords(), "words");
 }
 
 QTEST_APPLESS_MAIN(TestTranslationRequest)

@@ -58,8 +58,8 @@ def prints_version(path):
 
 
 def translates_in_callers_folder(path):
-    """A translation run names the caller's files and finds the shipped roots:
-    with nothing listening, the request itself is what fails."""
+    """A translation run finds the caller's files and the shipped roots: with
+    nothing listening, reaching the service is what fails."""
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     environment["VELUNIO_API_URL"] = "https://127.0.0.1:9/api/translate"
     environment.pop("VELUNIO_CA_BUNDLE", None)
@@ -67,7 +67,7 @@ def translates_in_callers_folder(path):
         Path(caller, "lecon.txt").write_text("Bonjour")
         result = run(str(path), "--translate", "--route", "direct", "lecon.txt", cwd=caller,
                      env=environment)
-    failed = "tk-translate: lecon.txt: translation request failed: https://127.0.0.1:9/api/translate:"
+    failed = "tk-translate: the service cannot be reached: https://127.0.0.1:9/api/translate:"
     if result.returncode == 3 and failed in result.stderr and "CA bundle" not in result.stderr:
         return None
     return f"--translate from another folder gave exit {result.returncode}: {result.stderr.strip()}"
