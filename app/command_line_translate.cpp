@@ -46,17 +46,7 @@ constexpr qsizetype kInputsNamed = 3;
 class Interruption : public platform::InterruptSignal {
   public:
     // The exit status of a run the signal ended.
-    [[nodiscard]] int exitStatus() const {
-        switch (which()) {
-        case platform::StopSignal::Terminate:
-            return kTerminated;
-        case platform::StopSignal::HangUp:
-            return kHangUp;
-        case platform::StopSignal::Interrupt:
-            break;
-        }
-        return kInterrupted;
-    }
+    [[nodiscard]] int exitStatus() const { return platform::exitStatusOf(which()); }
 
     // waitWithoutInput(), but ended by Ctrl+C.
     [[nodiscard]] Wait wait() {

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
 #include <span>
 
 namespace velunio::platform {
@@ -50,6 +49,9 @@ class InterruptSignal {
     StopSignal which_ = StopSignal::Interrupt;
 };
 
+// The exit status of a program that `signal` ended: 128 and its number.
+[[nodiscard]] int exitStatusOf(StopSignal signal);
+
 // Waits until standard input has bytes, or has ended, or Ctrl+C comes, and
 // reads what there is into `buffer`: the count read, 0 at the end of the
 // input. Fails when the read fails, and when Ctrl+C came first (which
@@ -69,24 +71,15 @@ void failWritesToAClosedPipe();
 // Ctrl+C came first (which `interruption` then tells).
 [[nodiscard]] Result<QString> askOnTerminal(const QString& question, InterruptSignal& interruption);
 
-// What registering the key needs: a secret read unseen, which
-// platform_secret_input_posix.cpp reads on the POSIX systems.
-
-// What readSecretInput() read, or the signal that ended it.
-struct SecretInput {
-    QByteArray bytes; // at most the limit asked for and one byte more
-    // The exit status of the SIGINT, SIGTERM or SIGHUP that came before the
-    // input ended; none when it ended by itself.
-    std::optional<int> signalStatus = std::nullopt;
-};
-
 // Reads standard input to its end or, when it is a terminal, shows `prompt`
 // there and reads the one line typed, line end included, with the echo off,
 // so that a secret is never shown. Only the first `limit` bytes and one more
 // are kept, so that a longer input shows; the rest of a typed line is still
 // taken, so that the shell never runs it. The terminal gets its echo back
-// and a line end however the read ends, a signal's included. Fails when the
-// read fails, saying why.
-[[nodiscard]] Result<SecretInput> readSecretInput(const QString& prompt, qsizetype limit);
+// and a line end however the read ends, Ctrl+C's included. Fails when the
+// read fails, saying why, and when Ctrl+C came first (which `interruption`
+// then tells).
+[[nodiscard]] Result<QByteArray> readSecretInput(const QString& prompt, qsizetype limit,
+                                                 InterruptSignal& interruption);
 
 } // namespace velunio::platform

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/platform.h"
 
+#include "app/exit_status.h"
 #include "base/system_error.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <iterator>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace velunio::platform {
@@ -70,9 +73,12 @@ InterruptSignal::InterruptSignal() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
+    // A signal that was ignored stays ignored, as under nohup.
     for (size_t index = 0; index < kStopSignalCount; ++index)
         interruptCaught[index] =
-            ::sigaction(kStopSignals[index], &action, &previousActions[index]) == 0;
+            ::sigaction(kStopSignals[index], nullptr, &previousActions[index]) == 0 &&
+            previousActions[index].sa_handler != SIG_IGN &&
+            ::sigaction(kStopSignals[index], &action, nullptr) == 0;
 }
 
 InterruptSignal::~InterruptSignal() {
@@ -119,6 +125,18 @@ Result<qsizetype> readStandardInput(std::span<char> buffer, InterruptSignal& int
     }
 }
 
+int exitStatusOf(StopSignal signal) {
+    switch (signal) {
+    case StopSignal::Terminate:
+        return kTerminated;
+    case StopSignal::HangUp:
+        return kHangUp;
+    case StopSignal::Interrupt:
+        break;
+    }
+    return kInterrupted;
+}
+
 void failWritesToAClosedPipe() {
     ::signal(SIGPIPE, SIG_IGN);
 }
@@ -149,6 +167,101 @@ Result<QString> askOnTerminal(const QString& question, InterruptSignal& interrup
         if (got == 1)
             line.append(byte);
     }
+}
+
+namespace {
+
+// The terminal on `fd` with its echo off, from construction to destruction.
+// It stays in lines, so that one read takes the line typed, and Ctrl+C
+// still sends its signal.
+class EchoOff {
+  public:
+    explicit EchoOff(int fd) : fd_(fd) {
+        if (::tcgetattr(fd_, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= tcflag_t(ICANON | ISIG);
+        // Flushed: what was typed before the prompt, echoed, is no secret.
+        off_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    }
+
+    ~EchoOff() {
+        if (!off_)
+            return;
+        while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+        }
+    }
+
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+    [[nodiscard]] bool off() const { return off_; }
+
+  private:
+    int fd_;
+    termios saved_{};
+    bool off_ = false;
+};
+
+[[nodiscard]] Failure failed(const char* what, int error) {
+    return Failure{
+        QStringLiteral("cannot %1: %2").arg(QLatin1StringView(what), systemErrorText(error))};
+}
+
+// Standard input up to its end or, when `typed` on a terminal, to the end of
+// the line (or Ctrl+D at the start of one), keeping the first `limit` bytes
+// and one more.
+[[nodiscard]] Result<QByteArray> readSecret(qsizetype limit, bool typed,
+                                            InterruptSignal& interruption) {
+    QByteArray secret;
+    char buffer[4096];
+    // A typed line is taken whole, however long: what is left of it would go
+    // to the shell, which would run it.
+    while (typed || secret.size() <= limit) {
+        const Result<qsizetype> got = readStandardInput(buffer, interruption);
+        if (!got)
+            return got.failure();
+        if (*got == 0)
+            break;
+        secret.append(buffer, std::min(*got, limit + 1 - secret.size()));
+        if (typed && buffer[*got - 1] == '\n')
+            break;
+    }
+    return secret;
+}
+
+[[nodiscard]] Result<QByteArray> readOnTerminal(const QString& prompt, qsizetype limit,
+                                                InterruptSignal& interruption) {
+    char name[PATH_MAX];
+    if (const int error = ::ttyname_r(STDIN_FILENO, name, sizeof name); error != 0)
+        return failed("find the terminal's name", error);
+    const Descriptor terminal{::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC)};
+    if (terminal.fd < 0)
+        return failed("open the terminal", errno);
+    Result<QByteArray> secret = QByteArray();
+    {
+        const EchoOff echoOff(STDIN_FILENO);
+        if (!echoOff.off())
+            return failed("turn the terminal's echo off", errno);
+        const QByteArray shown = prompt.toLocal8Bit();
+        if (::write(terminal.fd, shown.constData(), size_t(shown.size())) != shown.size())
+            return failed("write to the terminal", errno);
+        secret = readSecret(limit, true, interruption);
+    }
+    // The line end typed was not shown; the shell's prompt goes on a line of
+    // its own.
+    [[maybe_unused]] const ssize_t written = ::write(terminal.fd, "\n", 1);
+    return secret;
+}
+
+} // namespace
+
+Result<QByteArray> readSecretInput(const QString& prompt, qsizetype limit,
+                                   InterruptSignal& interruption) {
+    if (::isatty(STDIN_FILENO) == 1)
+        return readOnTerminal(prompt, limit, interruption);
+    return readSecret(limit, false, interruption);
 }
 
 } // namespace velunio::platform

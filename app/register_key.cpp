@@ -45,15 +45,21 @@ constexpr qsizetype kMaxKeyBytes = 1024;
 
 int registerKeyFromCommandLine() {
     // Room for the line end that is dropped.
-    const Result<platform::SecretInput> input =
-        platform::readSecretInput(QStringLiteral("Marketplace key: "), kMaxKeyBytes + 2);
+    Result<QByteArray> input = QByteArray();
+    {
+        // Caught while the key is read only, so that the terminal gets its
+        // echo back.
+        platform::InterruptSignal interruption;
+        input = platform::readSecretInput(QStringLiteral("Marketplace key: "), kMaxKeyBytes + 2,
+                                          interruption);
+        if (interruption.happened())
+            return platform::exitStatusOf(interruption.which());
+    }
     if (!input) {
         printDiagnostic(QStringLiteral("cannot read the key: ") + input.message());
         return kNoTranslation;
     }
-    if (input->signalStatus)
-        return *input->signalStatus;
-    const Result<QString> key = keyFromInput(input->bytes);
+    const Result<QString> key = keyFromInput(*input);
     if (!key) {
         printDiagnostic(key.failure());
         return kWrongCommandLine;
