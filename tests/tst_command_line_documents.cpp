@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -18,6 +19,10 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace velunio;
 using namespace velunio::test;
@@ -139,6 +144,7 @@ class TestCommandLineDocuments : public QObject {
     void blankTextsAreNotSent();
     void signalLeavesNoOutput_data();
     void signalLeavesNoOutput();
+    void signalDuringTheFinalWrite();
     void asksBeforeALargeRun_data();
     void asksBeforeALargeRun();
     void asksBeforeManyCharacters_data();
@@ -463,6 +469,58 @@ void TestCommandLineDocuments::signalLeavesNoOutput() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QTEST(program.exitCode(), "status");
     QCOMPARE(filesIn(path(u"out"_s)), Files{});
+}
+
+namespace {
+
+// Waits until a file is made in `folder`, for at most `timeoutMs`: the name
+// of the first, or none.
+[[nodiscard]] std::optional<QString> awaitNewFile(int inotify, int timeoutMs) {
+    pollfd ready{inotify, POLLIN, 0};
+    if (::poll(&ready, 1, timeoutMs) != 1)
+        return std::nullopt;
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(inotify, events, sizeof events);
+    if (got < ssize_t(sizeof(inotify_event)))
+        return std::nullopt;
+    const auto* event = reinterpret_cast<const inotify_event*>(events);
+    return QString::fromUtf8(event->len ? event->name : "");
+}
+
+} // namespace
+
+// SIGTERM while an output is being written: the write in progress ends
+// whole and is put in place, and no temporary file is left beside it. The
+// run is held still (SIGSTOP) as soon as the output's temporary file is
+// made, so that the signal comes in the middle of the write.
+void TestCommandLineDocuments::signalDuringTheFinalWrite() {
+    const QByteArray translation(48 * 1024 * 1024, 'a');
+    QVERIFY(server_->start({{"/api/translate", answer(200, translation)}}));
+    lay(u"lecon.txt"_s, "Bonjour");
+    const int inotify = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(inotify >= 0);
+    const auto closeWatch = qScopeGuard([inotify] { ::close(inotify); });
+    QVERIFY(::inotify_add_watch(inotify, QFile::encodeName(path(u"out"_s)).constData(),
+                                IN_CREATE) >= 0);
+    QProcess program;
+    prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
+    program.setArguments({u"--translate"_s, u"--route"_s, u"direct"_s, u"-tCIS"_s, u"-p"_s,
+                          u"out"_s, u"lecon.txt"_s});
+    program.start();
+    QVERIFY(program.waitForStarted());
+    const std::optional<QString> temporary = awaitNewFile(inotify, 60'000);
+    QVERIFY2(temporary, "no file was made in the output folder");
+    QCOMPARE(::kill(pid_t(program.processId()), SIGSTOP), 0);
+    if (!QFile::exists(path(u"out/"_s + *temporary)))
+        QSKIP("the write ended before the run could be held still");
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGCONT), 0);
+    QVERIFY(program.waitForFinished(60'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 143);
+    const Files left = filesIn(path(u"out"_s));
+    QCOMPARE(left.keys(), QStringList{u"lecon.txt"_s});
+    QVERIFY(left.value(u"lecon.txt"_s) == translation);
 }
 
 // More than 50 requests: on a terminal (here a pseudo-terminal that
