@@ -118,6 +118,24 @@ class TestPoDocument : public QObject {
             << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
             << QByteArray("msgid \"Ouvrir\"\nmsgstr \"Apre\"\n") << QStringList{}
             << QByteArray("msgid \"Ouvrir\"\nmsgstr \"Apre\"\n");
+        QTest::newRow("untranslated French plural keeps every form")
+            << u"velo.po"_s << detect << true << kFrenchHeader
+            << QByteArray("msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                          "msgstr[0] \"\"\nmsgstr[1] \"\"\n")
+            << QStringList{}
+            << QByteArray("msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                          "msgstr[0] \"\"\nmsgstr[1] \"\"\n");
+        QTest::newRow("French msgids, partly translated plural kept")
+            << u"velo.po"_s << msgid << true
+            << QByteArray("msgid \"\"\nmsgstr \"\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Language: \\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n")
+            << QByteArray("msgid \"un fichier\"\nmsgid_plural \"des fichiers\"\n"
+                          "msgstr[0] \"un schedariu\"\nmsgstr[1] \"\"\n")
+            << QStringList{}
+            << QByteArray("msgid \"un fichier\"\nmsgid_plural \"des fichiers\"\n"
+                          "msgstr[0] \"un schedariu\"\nmsgstr[1] \"\"\n");
         QTest::newRow("French msgids, fuzzy entry kept")
             << u"velo.po"_s << msgid << true
             << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
@@ -225,6 +243,8 @@ class TestPoDocument : public QObject {
             << u"velo.po"_s << QByteArray("en") << detect << -1 << QString();
         QTest::newRow("fr.po that says German")
             << u"fr.po"_s << QByteArray("de") << detect << -1 << QString();
+        QTest::newRow("Language: frp (Arpitan) is not French")
+            << u"velo.po"_s << QByteArray("frp") << detect << -1 << QString();
         QTest::newRow("no language, no name")
             << u"velo.po"_s << QByteArray() << detect << -1 << QString();
         QTest::newRow("template") << u"velo.pot"_s << QByteArray() << detect << -1 << QString();
@@ -372,6 +392,79 @@ class TestPoDocument : public QObject {
     // The output of an earlier run, reviewed since, keeps its translations:
     // they are not sent again, entries gone from the input stay as obsolete
     // ones, and a run over an unchanged input writes the same bytes again.
+    // A fresh template's placeholder charset is made valid, not refused.
+    void templateCharsetPlaceholder() {
+        const QString path =
+            laidOut(u"fresh.pot"_s,
+                    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
+                    "msgid \"Ouvrir\"\nmsgstr \"\"\n");
+        Result<PoDocument> document =
+            PoDocument::read(path, {.source = PoSource::Msgid, .markFuzzy = false}, std::nullopt);
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
+        QVERIFY(bytes);
+        QVERIFY2(bytes->contains("charset=UTF-8"), bytes->constData());
+        QCOMPARE(msgfmtCheck(laidOut(u"co.po"_s, *bytes)), QString());
+    }
+
+    // What an earlier output holds against the entries of the input now:
+    // what is sent again, and what the new output keeps.
+    void againstAnEarlierOutput_data() {
+        QTest::addColumn<QByteArray>("french");  // after the French header
+        QTest::addColumn<QByteArray>("earlier"); // the whole earlier output
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QByteArray>("written"); // the whole new output
+        QTest::newRow("the context is part of the key")
+            << QByteArray("msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Fichier\"\n\n"
+                          "msgid \"File\"\nmsgstr \"Fichier\"\n")
+            << kCorsicanHeader + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n"
+            << QStringList{u"Fichier"_s}
+            << kCorsicanHeader + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n\n"
+                                 "#, fuzzy\nmsgid \"File\"\nmsgstr \"[co] Fichier\"\n";
+        // Its earlier translation stays in the first form, for the person
+        // who reviews it: the entry has every form, and nothing is sent.
+        QTest::newRow("an entry that gained a plural has every form")
+            << QByteArray("msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                          "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
+            << kCorsicanHeader + "msgid \"%d file\"\nmsgstr \"%d schedariu\"\n"
+            << QStringList{}
+            << kCorsicanHeader + "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                 "msgstr[0] \"%d schedariu\"\nmsgstr[1] \"\"\n";
+        QTest::newRow("header fields a person edited survive")
+            << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n")
+            << QByteArray(kCorsicanHeader)
+                       .replace("\"Language: co\\n\"\n",
+                                "\"Last-Translator: Ghjuvanni <g@example.org>\\n\"\n"
+                                "\"Language-Team: Corsu <corsu@example.org>\\n\"\n"
+                                "\"Language: co\\n\"\n") +
+                   "msgid \"Open\"\nmsgstr \"Apre\"\n"
+            << QStringList{}
+            << QByteArray(kCorsicanHeader)
+                       .replace("\"Language: co\\n\"\n",
+                                "\"Last-Translator: Ghjuvanni <g@example.org>\\n\"\n"
+                                "\"Language-Team: Corsu <corsu@example.org>\\n\"\n"
+                                "\"Language: co\\n\"\n") +
+                   "msgid \"Open\"\nmsgstr \"Apre\"\n";
+    }
+    void againstAnEarlierOutput() {
+        QFETCH(QByteArray, french);
+        QFETCH(QByteArray, earlier);
+        QFETCH(QStringList, sent);
+        QFETCH(QByteArray, written);
+        const QString input = laidOut(u"fr.po"_s, kFrenchHeader + french);
+        const QString earlierPath = laidOut(u"earlier/co.po"_s, earlier);
+        QCOMPARE(msgfmtCheck(earlierPath), QString());
+        Result<PoDocument> document = PoDocument::read(input, {}, earlierPath);
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
+        QVERIFY(bytes);
+        QCOMPARE(document->texts(), sent);
+        QCOMPARE(*bytes, written);
+        QCOMPARE(msgfmtCheck(laidOut(u"earlier/co.po"_s, *bytes)), QString());
+    }
+
     void earlierOutputIsKept() {
         const QString french =
             laidOut(u"fr.po"_s, kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"

@@ -40,6 +40,15 @@ class TestSubtitles : public QObject {
             << u"1\n00:00:01,000 --> 00:00:02,000\n<i>Il pleut</i>\n<i>encore.</i>\n"_s
             << QStringList{u"Il pleut\nencore."_s} << QStringList{u"Piove\ntorna."_s}
             << u"1\n00:00:01,000 --> 00:00:02,000\n<i>Piove</i>\n<i>torna.</i>\n"_s;
+        QTest::newRow("lines of two tags keep each its own")
+            << u"1\n00:00:01,000 --> 00:00:02,000\n<i>Il pleut</i>\n<b>encore.</b>\n"_s
+            << QStringList{u"<i>Il pleut</i>\n<b>encore.</b>"_s}
+            << QStringList{u"<i>Piove</i>\n<b>torna.</b>"_s}
+            << u"1\n00:00:01,000 --> 00:00:02,000\n<i>Piove</i>\n<b>torna.</b>\n"_s;
+        QTest::newRow("timecodes with a full stop")
+            << u"1\n00:00:01.000 --> 00:00:02.500\nBonjour.\n"_s << QStringList{u"Bonjour."_s}
+            << QStringList{u"Bonghjornu."_s}
+            << u"1\n00:00:01.000 --> 00:00:02.500\nBonghjornu.\n"_s;
         QTest::newRow("tag inside a line sent as it is")
             << u"1\n00:00:01,000 --> 00:00:02,000\nIl <b>pleut</b> encore.\n"_s
             << QStringList{u"Il <b>pleut</b> encore."_s} << QStringList{u"<b>Piove</b> torna."_s}
