@@ -141,6 +141,8 @@ class TestCommandLineDocuments : public QObject {
     void requestsInFlight_data();
     void requestsInFlight();
     void threeVarieties();
+    void aVarietysFailureNamesIt();
+    void catalogueOnStandardInput();
     void blankTextsAreNotSent();
     void signalLeavesNoOutput_data();
     void signalLeavesNoOutput();
@@ -387,6 +389,9 @@ void TestCommandLineDocuments::requestsInFlight() {
     QFETCH(int, jobs);
     ScriptedReply gathering = marking();
     gathering.gather = jobs;
+    // Held a while once gathered, so that one request too many would come
+    // while they are, and be counted.
+    gathering.delaySeconds = 0.3;
     QVERIFY(server_->start({{"/api/translate", gathering}}));
     lay(u"film.srt"_s, cues(3 * jobs + 1));
     const Ran ran = run(arguments + QStringList{u"--output-dir"_s, u"out"_s, u"film.srt"_s});
@@ -401,6 +406,38 @@ void TestCommandLineDocuments::requestsInFlight() {
 
 // --target all: each variety into its own folder, made when missing, or on
 // standard output one after the other, each after a line naming it.
+// With --target all, a text that fails in one variety is said with that
+// variety's name: the other two are written.
+void TestCommandLineDocuments::aVarietysFailureNamesIt() {
+    // One request at a time: the second is Sartinesu's.
+    QVERIFY(server_->start({{"/api/translate", marking()}, {"/api/translate#2", answer(500)}}));
+    lay(u"lecon.txt"_s, "Bonjour");
+    const Ran ran = run({u"--target"_s, u"all"_s, u"--jobs"_s, u"1"_s, u"--output-dir"_s, u"out"_s,
+                         u"lecon.txt"_s});
+    QCOMPARE(ran.status, 1);
+    QVERIFY2(ran.errors.contains(u"lecon.txt (sartinesu): "
+                                 "Error: API POST request unsuccessful, status code: 500"),
+             qPrintable(ran.errors));
+    QCOMPARE(filesIn(path(u"out"_s)), (Files{{"cismuntincu/lecon.txt", "[CIS] Bonjour\n"},
+                                             {"taravesu/lecon.txt", "[TAR] Bonjour\n"}}));
+}
+
+// A catalogue piped in is read to its end, however long: its last entry,
+// past the first 64 KiB, is translated.
+void TestCommandLineDocuments::catalogueOnStandardInput() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    QByteArray catalogue = kFrenchHeader;
+    for (int line = 0; line < 8'000; ++line)
+        catalogue += "# a long translator's comment, line after line\n";
+    catalogue += "msgid \"Open\"\nmsgstr \"Ouvrir\"\n";
+    QVERIFY(catalogue.size() > 64 * 1024);
+    const Ran ran = run({u"--format"_s, u"po"_s, u"-"_s}, catalogue);
+    QVERIFY2(ran.status == 0, qPrintable(ran.errors));
+    QVERIFY2(ran.output.endsWith("msgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"\n"),
+             ran.output.right(200).constData());
+    QCOMPARE(textsSent(*server_), QStringList{u"Ouvrir → CIS"_s});
+}
+
 void TestCommandLineDocuments::threeVarieties() {
     QVERIFY(server_->start({{"/api/translate", marking()}}));
     lay(u"lecon.txt"_s, "Bonjour");
@@ -533,28 +570,37 @@ void TestCommandLineDocuments::asksBeforeALargeRun_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("sent");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 4 << 0 << true;
-    QTest::newRow("answered yes") << true << QStringList{} << QByteArray("oui\n") << 0 << 51
-                                  << true;
-    QTest::newRow("--yes") << true << QStringList{u"--yes"_s} << QByteArray() << 0 << 51 << false;
-    QTest::newRow("no terminal") << false << QStringList{} << QByteArray() << 0 << 51 << false;
+    QTest::addColumn<int>("cues");
+    QTest::newRow("answered no") << true << QStringList{} << QByteArray("n\n") << 4 << 0 << true
+                                 << 51;
+    QTest::newRow("answered yes") << true << QStringList{} << QByteArray("oui\n") << 0 << 51 << true
+                                  << 51;
+    QTest::newRow("--yes") << true << QStringList{u"--yes"_s} << QByteArray() << 0 << 51 << false
+                           << 51;
+    QTest::newRow("no terminal") << false << QStringList{} << QByteArray() << 0 << 51 << false
+                                 << 51;
+    QTest::newRow("exactly 50 requests")
+        << true << QStringList{} << QByteArray() << 0 << 50 << false << 50;
 }
 
 void TestCommandLineDocuments::asksBeforeALargeRun() {
     QFETCH(bool, onTerminal);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, typed);
+    QFETCH(int, cues);
     QVERIFY(server_->start({{"/api/translate", marking()}}));
-    lay(u"film.srt"_s, cues(51));
+    lay(u"film.srt"_s, ::cues(cues));
     const Ran ran =
         run(arguments + QStringList{u"--output-dir"_s, u"out"_s, u"film.srt"_s}, typed, onTerminal);
     QTEST(ran.status, "status");
     QTEST(int(server_->requests().size()), "sent");
     QFETCH(bool, asked);
     const QString shown = QString::fromUtf8(ran.output) + ran.errors;
-    QCOMPARE(shown.contains(u"Translating film.srt into cismuntincu sends 51 requests, 552 "
-                            "characters in all, to the service. Go on? [y/N]"),
-             asked);
+    QCOMPARE(shown.contains(u"Go on? [y/N]"), asked);
+    if (asked)
+        QVERIFY2(shown.contains(u"Translating film.srt into cismuntincu sends 51 requests, 552 "
+                                "characters in all, to the service. Go on? [y/N]"),
+                 qPrintable(shown));
 }
 
 // More than 100,000 characters ask too, however few the requests; the

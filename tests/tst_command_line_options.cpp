@@ -225,6 +225,10 @@ void TestCommandLineOptions::refused_data() {
     QTest::newRow("two French catalogues, one co.po")
         << QByteArrayList{"--translate", "--output-dir", "out", "a/fr.po", "b/fr_FR.po"}
         << "two inputs would be written to the same file \"co.po\" in the output folder";
+    QTest::newRow("two catalogues by --format, one co.po")
+        << QByteArrayList{"--translate", "--output-dir", "out",      "--format",
+                          "po",          "fr.txt",       "fr_FR.txt"}
+        << "two inputs would be written to the same file \"co.po\" in the output folder";
     QTest::newRow("two templates, one co.po")
         << QByteArrayList{"--translate", "--output-dir", "out",    "--po-source",
                           "msgid",       "x.pot",        "y/x.pot"}
@@ -273,6 +277,8 @@ void TestCommandLineOptions::documentNames_data() {
         << QByteArray("po/fr.po") << po << int(PoSource::Msgid) << QByteArray("fr.po");
     QTest::newRow("template") << QByteArray("po/app.pot") << po << int(PoSource::Msgid)
                               << QByteArray("co.po");
+    QTest::newRow("template in capitals")
+        << QByteArray("po/app.POT") << po << int(PoSource::Msgid) << QByteArray("co.po");
     QTest::newRow("another catalogue")
         << QByteArray("app.po") << po << int(PoSource::Msgstr) << QByteArray("app.po");
     QTest::newRow("subtitles") << QByteArray("film/fr.srt") << int(DocumentFormat::Subtitles)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -527,6 +528,10 @@ void TestCommandLineTranslate::progressOnlyOnATerminal() {
     QCOMPARE(onTerminal.exitCode(), 0);
     const QString shown = QString::fromUtf8(onTerminal.readAllStandardOutput());
     QVERIFY2(shown.contains(u"2/2 texts"), qPrintable(shown));
+    // The progress line is ended before anything else is said, or the
+    // program exits.
+    static const QRegularExpression ended(QStringLiteral("2/2 texts(, [0-9.]+ a second)?\r?\n"));
+    QVERIFY2(ended.match(shown).hasMatch(), qPrintable(shown));
 
     QProcess offTerminal;
     prepareTranslateRun(offTerminal, server, folder.path(), localAppData.path());
