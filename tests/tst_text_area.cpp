@@ -65,6 +65,9 @@ class TestTextArea : public QObject {
     void pastedLongLineReadsBack();
     void textHeldWholeGoesInAsShown_data();
     void textHeldWholeGoesInAsShown();
+    void aCharacterIsNeverCutAtAJoint_data();
+    void aCharacterIsNeverCutAtAJoint();
+    void lineSeparatorReadsAsALineFeed();
 };
 
 void TestTextArea::longParagraphGoesInAsBlocks() {
@@ -176,8 +179,7 @@ void TestTextArea::textHeldWholeGoesInAsShown_data() {
         return text;
     };
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("CR LF across the boundary")
-        << across(u"\r\n") << across(u"\n");
+    QTest::newRow("CR LF across the boundary") << across(u"\r\n") << across(u"\n");
     QTest::newRow("CR alone at the boundary") << across(u"\r") << across(u"\n");
     QTest::newRow("a surrogate pair across the boundary")
         << across(u"\U0001F600") << across(u"\U0001F600");
@@ -198,6 +200,57 @@ void TestTextArea::textHeldWholeGoesInAsShown() {
     for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next())
         paragraphs += continuesParagraph(block) ? 0 : 1;
     QCOMPARE(paragraphs, int(shown.count(u'\n')) + 1);
+}
+
+// Where a long paragraph goes on in a new block, what the user sees as one
+// character stays in one block: a surrogate pair, or a letter with its
+// combining marks.
+void TestTextArea::aCharacterIsNeverCutAtAJoint_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("before"); // letters before it, in a paragraph without spaces
+    const int joint = int(kLongestBlock);
+    QTest::newRow("a surrogate pair across the joint") << QStringLiteral("\U0001F600") << joint - 1;
+    QTest::newRow("a combining mark at the joint") << QStringLiteral("e\u0301") << joint - 1;
+    QTest::newRow("marks on both sides of the joint")
+        << QStringLiteral("a\u0301\u0308\u0323") << joint - 2;
+}
+
+void TestTextArea::aCharacterIsNeverCutAtAJoint() {
+    QFETCH(QString, character);
+    QFETCH(int, before);
+    TestWindow window;
+    QVERIFY(window.built);
+    const QString text = QString(before, u'x') + character + QString(kLongestBlock, u'y');
+    show(window.w.input, text);
+    QCOMPARE(areaText(window.w.input), text);
+    for (QTextBlock block = window.w.input->document()->begin(); block.isValid();
+         block = block.next()) {
+        const QString shown = block.text();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(!shown.front().isLowSurrogate() && !shown.back().isHighSurrogate(),
+                 "a surrogate pair cut in two");
+        QVERIFY2(shown.front().category() != QChar::Mark_NonSpacing,
+                 "a combining mark parted from its letter");
+    }
+}
+
+// Shift+Enter makes a line within a paragraph (U+2028): the text read back,
+// and so copied, saved and sent, has a line feed there.
+void TestTextArea::lineSeparatorReadsAsALineFeed() {
+    TestWindow window;
+    QVERIFY(window.built);
+    QPlainTextEdit* const area = window.w.input;
+    area->setFocus();
+    QTest::keyClicks(area, QStringLiteral("Un"));
+    QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(area, QStringLiteral("deux"));
+    QVERIFY(area->document()->begin().text().contains(QChar::LineSeparator));
+    QCOMPARE(areaText(area), QStringLiteral("Un\ndeux"));
+    QString pieces;
+    forEachAreaPiece(area, [&pieces](QStringView piece) { pieces += piece; });
+    QCOMPARE(pieces, QStringLiteral("Un\ndeux"));
+    area->selectAll();
+    QCOMPARE(copied(area), QStringLiteral("Un\ndeux"));
 }
 
 // The clipboard is the display's: tests beside it on a shared one would
