@@ -212,10 +212,10 @@ class TestSilentStore : public QObject {
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(program.exitCode() == 0, qPrintable(errors));
         QCOMPARE(program.readAllStandardOutput(), QByteArray("Bonghjornu"));
-        QVERIFY2(
-            errors.contains(QStringLiteral("cannot read the key from the credential store: "
-                                           "cannot reach the Secret Service: no answer within")),
-            qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("cannot read the key from the credential store: "
+                                                "cannot reach the Secret Service: no answer within "
+                                                "5 seconds")),
+                 qPrintable(errors));
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests().first().header("X-Rapidapi-Key"),
                  std::optional<QByteArray>("FILE-KEY"));

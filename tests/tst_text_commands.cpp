@@ -741,8 +741,10 @@ class TestTextCommands : public QObject {
     void pasteFailureKeepsTheSource_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("why");
-        QTest::newRow("owner never answers") << "silent owner" << "did not answer in time";
-        QTest::newRow("owner refuses its text") << "refusing owner" << "offered text but sent none";
+        QTest::newRow("owner never answers") << "silent owner"
+                                             << "did not answer in time";
+        QTest::newRow("owner refuses its text") << "refusing owner"
+                                                << "offered text but sent none";
         QTest::newRow("over the limit") << QString(17, u'a') << "more than 16 bytes";
         // Counted as UTF-8, as a loaded file is: nine characters, 18 bytes.
         QTest::newRow("over the limit in UTF-8") << QString(9, u'é') << "more than 16 bytes";
@@ -775,12 +777,22 @@ class TestTextCommands : public QObject {
         owner.reset();
     }
 
+    // Exactly as many UTF-8 bytes as a loaded file may hold.
+    void pasteAtTheLimit_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("eight letters of two bytes") << QString(8, u'é');
+        QTest::newRow("four emoji of four bytes")
+            << QStringLiteral("\U0001F600\U0001F601\U0001F602\U0001F603");
+    }
+
     void pasteAtTheLimit() {
+        QFETCH(QString, clipboard);
+        QCOMPARE(clipboard.toUtf8().size(), 16);
         qputenv("VELUNIO_MAX_TEXT_FILE_BYTES", "16");
-        QGuiApplication::clipboard()->setText(QString(8, u'é'));
+        QGuiApplication::clipboard()->setText(clipboard);
         window->w.button3->click();
         qunsetenv("VELUNIO_MAX_TEXT_FILE_BYTES");
-        QCOMPARE(areaText(window->w.input), QString(8, u'é'));
+        QCOMPARE(areaText(window->w.input), clipboard);
     }
 
     void copyAddsOneLineFeed_data() {

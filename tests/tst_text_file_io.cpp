@@ -224,6 +224,9 @@ void TestTextFileIo::replacesOnlyARegularFileItMayWrite_data() {
     QTest::newRow("a link to a read-only file")
         << "read-only" << true << "a link to a read-only file";
     QTest::newRow("a link to nothing") << "nothing" << true << "a link to nothing";
+    // Judged by the user's own access, not by its owner's bit alone.
+    QTest::newRow("a file its group may write, not its owner")
+        << "group-writable" << false << QString();
     QTest::newRow("a pipe") << "pipe" << false << "a pipe, not a regular file";
     QTest::newRow("a read-only file") << "read-only" << false << "is read-only";
 }
@@ -235,10 +238,16 @@ void TestTextFileIo::replacesOnlyARegularFileItMayWrite() {
     QTemporaryDir dir;
     const QString targetPath = dir.filePath(QStringLiteral("target"));
     const QByteArray name = QFile::encodeName(targetPath);
-    if (target == u"file" || target == u"read-only")
+    if (target == u"file" || target == u"read-only" || target == u"group-writable")
         QVERIFY(writeFile(targetPath, "earlier"));
     if (target == u"read-only")
         QVERIFY(::chmod(name.constData(), 0444) == 0);
+    if (target == u"group-writable") {
+        // Its owner may write it only as root, who may write anything.
+        if (::geteuid() != 0)
+            QSKIP("only root may write a file its owner's bits forbid");
+        QVERIFY(::chmod(name.constData(), 0060) == 0);
+    }
     if (target == u"pipe")
         QVERIFY(::mkfifo(name.constData(), 0644) == 0);
     if (target == u"folder")
