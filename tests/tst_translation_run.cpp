@@ -301,6 +301,19 @@ class TestTranslationRun : public QObject {
         QTEST(accepted, "accepted");
     }
 
+    // The documents that waited for a text, which the command line names
+    // when it failed: those of its variety only, each once.
+    void answeredNamesWhoWaited() {
+        TranslationRun run(false);
+        for (const QString& row :
+             {u"txt:0:Non"_s, u"srt:0:Oui|Non|Non"_s, u"txt:1:Non"_s, u"txt:0:Oui"_s})
+            run.add(documentOf(specOf(row)), specOf(row).targetIndex);
+        QCOMPARE(run.textsToSend().size(), size_t(3));
+        QCOMPARE(run.answered({u"Non"_s, 0}, Failure{u"refused"_s}), (std::vector<int>{0, 1}));
+        QCOMPARE(run.answered({u"Oui"_s, 0}, u"Iè"_s), (std::vector<int>{1, 3}));
+        QCOMPARE(run.answered({u"Non"_s, 1}, u"Nò"_s), std::vector<int>{2});
+    }
+
     // An output its writer could not put down counts as a failure: with
     // --fail-fast, the run ends there.
     void failedWrite_data() {
