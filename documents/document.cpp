@@ -24,14 +24,13 @@ namespace {
 [[nodiscard]] Result<QByteArray> inputBytes(const DocumentInput& input, qint64 maxBytes) {
     if (input.path)
         return readRegularFile(*input.path, maxBytes);
-    return input.bytes.value_or(QByteArray());
+    return input.bytes;
 }
 
 [[nodiscard]] Result<QString> plainText(const DocumentInput& input, qint64 maxBytes) {
-    Result<LoadedTextFile> loaded =
-        input.path
-            ? readTextFile(*input.path, platformCharset(), maxBytes)
-            : textFromBytes(input.bytes.value_or(QByteArray()), platformCharset(), input.name);
+    Result<LoadedTextFile> loaded = input.path
+                                        ? readTextFile(*input.path, platformCharset(), maxBytes)
+                                        : textFromBytes(input.bytes, platformCharset(), input.name);
     if (!loaded)
         return loaded.failure();
     TextPieces pieces = loaded->pieces();
@@ -108,7 +107,7 @@ Result<DocumentSource> DocumentSource::read(const DocumentInput& input, Document
             return usable.failure();
         return read;
     }
-    const QByteArray bytes = input.bytes.value_or(QByteArray());
+    const QByteArray& bytes = input.bytes;
     read.poCopy_ = std::make_shared<QTemporaryFile>(
         QDir::temp().filePath(QStringLiteral("tk-translate-XXXXXX.po")));
     if (!read.poCopy_->open() || read.poCopy_->write(bytes) != bytes.size() ||

@@ -25,9 +25,9 @@ namespace velunio {
 // An input as its reader has it: a file still to read, or the bytes of one
 // that cannot be read twice, as standard input.
 struct DocumentInput {
-    QString name;                         // as messages name it
-    std::optional<QString> path = {};     // the file to read
-    std::optional<QByteArray> bytes = {}; // else what was read
+    QString name;                     // as messages name it
+    std::optional<QString> path = {}; // the file to read
+    QByteArray bytes = {};            // else what was read
 };
 
 // One input into one variety: the texts it sends, and the file written back
