@@ -3,8 +3,8 @@
 // its help or version, translate files without a window, or store the key.
 #pragma once
 
-#include "app/document_format.h"
 #include "base/result.h"
+#include "documents/document_format.h"
 #include "documents/po_document.h"
 #include "service/translation_request.h"
 

@@ -3,7 +3,6 @@
 
 #include "app/credential_wait.h"
 #include "app/diagnostics.h"
-#include "app/document_inputs.h"
 #include "app/exit_status.h"
 #include "app/input_names.h"
 #include "app/input_wait.h"
@@ -14,6 +13,8 @@
 #include "base/file_names.h"
 #include "base/regular_file.h"
 #include "base/system_error.h"
+#include "documents/document.h"
+#include "documents/translation_run.h"
 #include "lang/codes.h"
 #include "text/text_file_io.h"
 
@@ -21,8 +22,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -121,25 +120,43 @@ struct TargetAndKey {
            names.last();
 }
 
-// Whether `text` is sent: one that holds nothing but white space is its own
-// translation.
-[[nodiscard]] bool isSent(const QString& text) {
-    return !text.trimmed().isEmpty();
+// Standard input whole, at most `maxBytes`. Fails too when Ctrl+C came first.
+[[nodiscard]] Result<QByteArray> readWholeStandardInput(qint64 maxBytes,
+                                                        platform::InterruptSignal& interruption) {
+    QByteArray bytes;
+    std::array<char, 65536> chunk;
+    for (;;) {
+        const Result<qsizetype> got = platform::readStandardInput(chunk, interruption);
+        if (!got)
+            return got.failure();
+        if (*got == 0)
+            return bytes;
+        if (bytes.size() + *got > maxBytes)
+            return Failure{QStringLiteral("standard input holds more than %1 bytes, the most taken")
+                               .arg(maxBytes)};
+        bytes.append(chunk.data(), *got);
+    }
 }
 
-// One input translated into one variety.
+// `input` as the documents read it: standard input read here, where Ctrl+C
+// ends the wait; a file by its name.
+[[nodiscard]] Result<DocumentInput> documentInput(const QByteArray& input, qint64 maxBytes,
+                                                  platform::InterruptSignal& interruption) {
+    if (input != kStandardInput)
+        return DocumentInput{.name = shownInput(input), .path = fileNameFromBytes(input)};
+    Result<QByteArray> bytes = readWholeStandardInput(maxBytes, interruption);
+    if (!bytes)
+        return bytes.failure();
+    return DocumentInput{.name = shownInput(input), .bytes = std::move(*bytes)};
+}
+
+// One input translated into one variety, as the run's document of the same
+// index.
 struct Task {
     QByteArray input;
     int targetIndex = 0;
-    Document document;
     std::optional<QString> outputPath; // none: standard output
-    int waitingFor = 0;                // texts still on their way
     int status = kAllTranslated;
-    // For the summary: the distinct texts it sent, those translated, and
-    // those it needed no request for.
-    int sent = 0;
-    int translated = 0;
-    int kept = 0;
     bool written = false;
 };
 
@@ -147,7 +164,7 @@ class DocumentRun {
   public:
     DocumentRun(const TranslateOptions& options, Interruption& interruption)
         : options_(options), interruption_(interruption), settings_(settingsInForce()),
-          defaults_(readTargetAndKey(options, interruption.wait())) {}
+          defaults_(readTargetAndKey(options, interruption.wait())), run_(options.failFast) {}
 
     // The exit status of the whole run.
     [[nodiscard]] int run() {
@@ -161,7 +178,7 @@ class DocumentRun {
         loadInputs();
         if (interruption_.happened())
             return interruption_.exitStatus();
-        const std::vector<SentText> requests = plannedRequests();
+        const std::vector<TextToSend> requests = run_.textsToSend();
         if (const int asked = confirmed(requests); asked != kAllTranslated) {
             return interruption_.happened() ? interruption_.exitStatus() : severer(status_, asked);
         }
@@ -230,8 +247,13 @@ class DocumentRun {
 
     [[nodiscard]] bool loadInput(const QByteArray& input) {
         const DocumentFormat format = formatOf(input, options_.format);
-        const Result<LoadedInput> loaded =
-            LoadedInput::load(input, format, settings_.maxTextFileBytes, interruption_);
+        const Result<DocumentSource> loaded = [&]() -> Result<DocumentSource> {
+            const Result<DocumentInput> read =
+                documentInput(input, settings_.maxTextFileBytes, interruption_);
+            if (!read)
+                return read.failure();
+            return DocumentSource::read(*read, format, settings_.maxTextFileBytes);
+        }();
         if (!loaded) {
             if (!interruption_.happened())
                 printDiagnostic(loaded.failure());
@@ -255,57 +277,26 @@ class DocumentRun {
                                              "not a name in UTF-8, the only names written")
                                   .arg(shownFileName(*path)));
             Result<Document> document = loaded->document(
-                {.source = options_.poSource, .markFuzzy = options_.markFuzzy}, path);
+                {.source = options_.poSource,
+                 .markFuzzy = options_.markFuzzy,
+                 .undetectedHint = QStringLiteral("give --po-source msgid if its msgids are "
+                                                  "French, or --po-source msgstr if its "
+                                                  "translations are")},
+                path);
             if (!document)
                 return refuse(document.message());
-            tasks_.push_back({.input = input,
-                              .targetIndex = target,
-                              .document = std::move(*document),
-                              .outputPath = path});
+            run_.add(std::move(*document), target);
+            tasks_.push_back({.input = input, .targetIndex = target, .outputPath = path});
         }
         return true;
-    }
-
-    // Each distinct text of each variety once, in the order the tasks need
-    // them; every task learns how many it waits for. A text of white space
-    // alone goes nowhere.
-    [[nodiscard]] std::vector<SentText> plannedRequests() {
-        std::vector<SentText> requests;
-        for (int index = 0; index < int(tasks_.size()); ++index) {
-            Task& task = tasks_[size_t(index)];
-            QHash<QString, QList<int>>& waiting = waiting_[size_t(task.targetIndex)];
-            Translations& translations = translations_[size_t(task.targetIndex)];
-            if (const auto* po = std::get_if<PoDocument>(&task.document))
-                task.kept = po->keptEntries();
-            QSet<QString> blank;
-            for (const QString& text : textsOf(task.document)) {
-                if (!isSent(text)) {
-                    translations.insert(text, text);
-                    blank.insert(text);
-                    continue;
-                }
-                auto found = waiting.find(text);
-                if (found == waiting.end()) {
-                    found = waiting.insert(text, {});
-                    requests.push_back({text, task.targetIndex});
-                }
-                if (!found->contains(index)) {
-                    found->append(index);
-                    ++task.waitingFor;
-                }
-            }
-            task.sent = task.waitingFor;
-            task.kept += int(blank.size());
-        }
-        return requests;
     }
 
     // Whether to send `requests`: a run of many requests or characters asks
     // first on the terminal, unless --yes. kAllTranslated to go on, else the
     // status the run ends with: declined, or the question not asked.
-    [[nodiscard]] int confirmed(const std::vector<SentText>& requests) {
+    [[nodiscard]] int confirmed(const std::vector<TextToSend>& requests) {
         qsizetype characters = 0;
-        for (const SentText& request : requests)
+        for (const TextToSend& request : requests)
             characters += request.text.size();
         if ((int(requests.size()) <= kRequestsWithoutAsking &&
              characters <= kCharactersWithoutAsking) ||
@@ -369,7 +360,7 @@ class DocumentRun {
     }
 
     // Sends `requests` and writes each output once its texts are back.
-    void translate(const std::vector<SentText>& requests) {
+    void translate(const std::vector<TextToSend>& requests) {
         ProgressDisplay progress(int(requests.size()),
                                  requests.size() > 1 && platform::standardErrorIsATerminal());
         progress_ = &progress;
@@ -386,8 +377,8 @@ class DocumentRun {
         const std::unique_ptr<QSocketNotifier> interrupt =
             interruption_.whenItComes([this] { stop(); });
         writeReadyOutputs();
-        for (const SentText& request : requests)
-            queue.add(request);
+        for (const TextToSend& request : requests)
+            queue.add({request.text, request.targetIndex});
         if (!stopped_)
             loop.exec();
         queue_ = nullptr;
@@ -398,16 +389,12 @@ class DocumentRun {
     void textDone(const SentText& text, const TextOutcome& outcome) {
         if (outcome.ends != RunEnd::No)
             endRun(outcome);
-        if (outcome.translation)
-            translations_[size_t(text.targetIndex)].insert(text.text, *outcome.translation);
-        for (const int index : waiting_[size_t(text.targetIndex)].take(text.text)) {
-            Task& task = tasks_[size_t(index)];
-            --task.waitingFor;
-            if (outcome.translation)
-                ++task.translated;
-            else
-                fail(task,
-                     std::holds_alternative<std::shared_ptr<const QString>>(task.document)
+        const std::vector<int> waiting =
+            run_.answered({text.text, text.targetIndex}, outcome.translation);
+        if (!outcome.translation) {
+            for (const int index : waiting)
+                fail(tasks_[size_t(index)],
+                     run_.document(index).isWholeText()
                          ? outcome.translation.message()
                          : quotedText(text.text) + QStringLiteral(": ") +
                                outcome.translation.message(),
@@ -453,12 +440,15 @@ class DocumentRun {
 
     // One line for each output: what became of its texts.
     void summarise() const {
-        for (const Task& task : tasks_)
+        for (int index = 0; index < int(tasks_.size()); ++index) {
+            const Task& task = tasks_[size_t(index)];
+            const TranslationRun::Counts counts = run_.counts(index);
             printDiagnostic(QStringLiteral("%1%2: texts translated %3, kept %4, failed %5")
                                 .arg(outputName(task),
                                      task.written ? QString() : QStringLiteral(" (not written)"),
-                                     QString::number(task.translated), QString::number(task.kept),
-                                     QString::number(task.sent - task.translated)));
+                                     QString::number(counts.translated),
+                                     QString::number(counts.kept), QString::number(counts.failed)));
+        }
     }
 
     // Writes the tasks whose texts are all back, in order, so that standard
@@ -466,14 +456,13 @@ class DocumentRun {
     // first that fails ends the run. Nothing is written once a signal has
     // come: the output being written when it came is written whole.
     void writeReadyOutputs() {
-        while (!stopped_ && !ended_ && !interruption_.happened() && written_ < tasks_.size() &&
-               tasks_[written_].waitingFor == 0) {
-            Task& task = tasks_[written_++];
-            write(task);
-            if (task.status != kAllTranslated && options_.failFast)
-                stop();
+        while (!stopped_ && !ended_ && !interruption_.happened()) {
+            const std::optional<TranslationRun::Output> output = run_.nextOutput();
+            if (!output)
+                break;
+            write(*output);
         }
-        if (written_ == tasks_.size() || interruption_.happened())
+        if (run_.finished() || interruption_.happened())
             stop();
     }
 
@@ -485,41 +474,27 @@ class DocumentRun {
             loop_->quit();
     }
 
-    // The task's output whole, or none when it is not to be written. A
-    // subtitle file's byte-order mark is the U+FEFF it starts with.
-    [[nodiscard]] std::optional<QString> outputOf(Task& task) {
-        const Translations& translations = translations_[size_t(task.targetIndex)];
-        if (auto* po = std::get_if<PoDocument>(&task.document)) {
-            std::vector<Failure> problems;
-            const Result<QByteArray> bytes = po->write(translations, problems);
-            for (const Failure& problem : problems)
-                report(taskName(task) + QStringLiteral(": ") + problem.message);
-            if (!bytes) {
-                fail(task, bytes.message(), kNoTranslation);
-                return std::nullopt;
-            }
-            return QString::fromUtf8(*bytes); // gettext writes no byte-order mark
-        }
-        if (task.status != kAllTranslated) // French left in a Corsican text is no translation
-            return std::nullopt;
-        if (const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&task.document))
-            return (*subtitles)->write(translations);
-        return translations.value(*std::get<std::shared_ptr<const QString>>(task.document));
-    }
-
-    void write(Task& task) {
-        const std::optional<QString> text = outputOf(task);
-        if (!text)
+    // Says what its document's writer found, then writes the output, if
+    // there is one.
+    void write(const TranslationRun::Output& output) {
+        Task& task = tasks_[size_t(output.document)];
+        for (const Failure& problem : output.problems)
+            report(taskName(task) + QStringLiteral(": ") + problem.message);
+        if (!output.text)
+            return fail(task, output.text.message(), kNoTranslation);
+        if (!output.text->has_value())
             return;
+        const QString& text = **output.text;
         if (task.outputPath)
-            return writeFile(task, *text);
-        QByteArray bytes = text->toUtf8();
+            return writeFile(output.document, text);
+        QByteArray bytes = text.toUtf8();
         if (options_.allTargets)
             bytes.prepend(
                 (atLineStart_ ? QByteArray() : QByteArray("\n")) +
                 QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
         if (!writeToStandardOutput(bytes)) {
             // Nothing more can be written there: nothing more is sent.
+            run_.writeFailed(output.document);
             fail(task,
                  QStringLiteral("cannot write the translation to standard output: ") +
                      systemErrorText(errno),
@@ -527,22 +502,25 @@ class DocumentRun {
             return stop();
         }
         task.written = true;
-        atLineStart_ = text->isEmpty() ? atLineStart_ : text->endsWith(u'\n');
+        atLineStart_ = text.isEmpty() ? atLineStart_ : text.endsWith(u'\n');
     }
 
     // Written beside, then put in place: the output appears whole or not at
     // all.
-    void writeFile(Task& task, const QString& text) {
+    void writeFile(int index, const QString& text) {
+        Task& task = tasks_[size_t(index)];
         const QString& path = *task.outputPath;
+        const auto failed = [&](const QString& message) {
+            run_.writeFailed(index);
+            fail(task, message, kNoTranslation);
+        };
         if (!QDir().mkpath(QFileInfo(path).path()))
-            return fail(task,
-                        QStringLiteral("cannot make the folder \"%1\"")
-                            .arg(QDir::toNativeSeparators(QFileInfo(path).path())),
-                        kNoTranslation);
+            return failed(QStringLiteral("cannot make the folder \"%1\"")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).path())));
         const Result<WrittenIn> written = writeTextFile(
             path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
         if (!written)
-            return fail(task, written.message(), kNoTranslation);
+            return failed(written.message());
         task.written = true;
     }
 
@@ -550,12 +528,8 @@ class DocumentRun {
     Interruption& interruption_;
     const ServiceSettings settings_;
     const TargetAndKey defaults_;
-    std::vector<Task> tasks_;
-    // By variety: the translations back, and the tasks that wait for each
-    // text on its way.
-    std::array<Translations, kTargetCount> translations_;
-    std::array<QHash<QString, QList<int>>, kTargetCount> waiting_;
-    size_t written_ = 0; // the tasks before it are written, or failed
+    TranslationRun run_;
+    std::vector<Task> tasks_; // the run's documents' inputs and outputs
     int status_ = kAllTranslated;
     bool stopped_ = false;
     bool ended_ = false;      // by a refused key or a service out of reach

@@ -3,7 +3,6 @@
 
 #include "base/file_names.h"
 
-
 namespace velunio {
 namespace {
 
@@ -20,6 +19,19 @@ namespace {
 }
 
 } // namespace
+
+DocumentFormat formatOf(const QByteArray& input, const std::optional<DocumentFormat>& given) {
+    if (given)
+        return *given;
+    if (input == kStandardInput)
+        return DocumentFormat::Text;
+    const QByteArray name = input.mid(input.lastIndexOf('/') + 1).toLower();
+    if (name.endsWith(".po") || name.endsWith(".pot"))
+        return DocumentFormat::Po;
+    if (name.endsWith(".srt"))
+        return DocumentFormat::Subtitles;
+    return DocumentFormat::Text;
+}
 
 QByteArray outputFileName(const QByteArray& input, DocumentFormat format, PoSource source) {
     const QByteArray name =

@@ -3,16 +3,24 @@
 // folder.
 #pragma once
 
-#include "app/document_format.h"
+#include "documents/document_format.h"
 #include "documents/po_document.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace velunio {
 
 // The input that stands for standard input.
 inline constexpr char kStandardInput[] = "-";
+
+// The format of `input`: `given` when there is one, else by its extension
+// (.po and .pot, .srt, in any letter case), else plain text, as standard
+// input always is.
+[[nodiscard]] DocumentFormat formatOf(const QByteArray& input,
+                                      const std::optional<DocumentFormat>& given);
 
 // The name under which --output-dir writes the translation of `input` read
 // in `format`: the input's file name, "stdin" for standard input with the

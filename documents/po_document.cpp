@@ -245,7 +245,7 @@ namespace {
     const auto found = translations.constFind(words);
     if (found == translations.constEnd())
         return std::nullopt;
-    return withLineFeedsOf(slot.french, *found).toUtf8();
+    return withLineFeedsOf(slot.french, found->text).toUtf8();
 }
 
 } // namespace

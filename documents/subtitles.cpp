@@ -146,7 +146,7 @@ std::optional<QString> Subtitles::write(const Translations& translations) const 
         if (found == translations.constEnd())
             return std::nullopt;
         // A blank line would end the cue: the reply's lines are its lines.
-        QStringList lines = found->split(u'\n');
+        QStringList lines = found->text.split(u'\n');
         for (QString& line : lines)
             line = withoutCarriageReturns(line);
         lines.removeIf([](const QString& line) { return isBlank(line); });
