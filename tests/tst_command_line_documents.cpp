@@ -527,13 +527,19 @@ namespace {
 } // namespace
 
 // SIGTERM while an output is being written: the write in progress ends
-// whole and is put in place, and no temporary file is left beside it. The
-// run is held still (SIGSTOP) as soon as the output's temporary file is
-// made, so that the signal comes in the middle of the write.
+// whole and is put in place, no temporary file is left beside it, and
+// nothing is written after it. The run is held still (SIGSTOP) as soon as
+// the first output's temporary file is made, so that the signal comes in the
+// middle of the write; the second input's text is still on its way then, so
+// that the run goes on to hear the signal.
 void TestCommandLineDocuments::signalDuringTheFinalWrite() {
     const QByteArray translation(48 * 1024 * 1024, 'a');
-    QVERIFY(server_->start({{"/api/translate", answer(200, translation)}}));
+    ScriptedReply holding;
+    holding.hang = true;
+    QVERIFY(server_->start(
+        {{"/api/translate#1", answer(200, translation)}, {"/api/translate#2", holding}}));
     lay(u"lecon.txt"_s, "Bonjour");
+    lay(u"autre.txt"_s, "Bonsoir");
     const int inotify = ::inotify_init1(IN_CLOEXEC);
     QVERIFY(inotify >= 0);
     const auto closeWatch = qScopeGuard([inotify] { ::close(inotify); });
@@ -541,8 +547,9 @@ void TestCommandLineDocuments::signalDuringTheFinalWrite() {
                                 IN_CREATE) >= 0);
     QProcess program;
     prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
-    program.setArguments({u"--translate"_s, u"--route"_s, u"direct"_s, u"-tCIS"_s, u"-p"_s,
-                          u"out"_s, u"lecon.txt"_s});
+    // One request at a time: the second goes once the first is answered.
+    program.setArguments({u"--translate"_s, u"--route"_s, u"direct"_s, u"-tCIS"_s, u"-j1"_s,
+                          u"-p"_s, u"out"_s, u"lecon.txt"_s, u"autre.txt"_s});
     program.start();
     QVERIFY(program.waitForStarted());
     const std::optional<QString> temporary = awaitNewFile(inotify, 60'000);
