@@ -9,13 +9,14 @@
 #include "app/platform.h"
 #include "app/progress_line.h"
 #include "app/settings_in_force.h"
-#include "app/translation_queue.h"
+#include "app/text_outcome.h"
 #include "base/file_names.h"
 #include "base/regular_file.h"
 #include "base/system_error.h"
 #include "documents/document.h"
 #include "documents/translation_run.h"
 #include "lang/codes.h"
+#include "service/translation_queue.h"
 #include "text/text_file_io.h"
 
 #include <QDir>
@@ -366,8 +367,12 @@ class DocumentRun {
         progress_ = &progress;
         QEventLoop loop;
         TranslationQueue queue(
-            settings_, options_.route, defaults_.key, options_.jobs,
-            [this, &progress](const SentText& text, const TextOutcome& outcome) {
+            startingUnder(settings_), options_.route, defaults_.key, options_.jobs,
+            [this, &progress](const SentText& text, const SentOutcome& sent) {
+                const TextOutcome outcome = outcomeOf(sent, options_.route);
+                // Every other text would be refused, or would not get through, too.
+                if (outcome.ends != RunEnd::No)
+                    queue_->sendNoMore();
                 progress.advance();
                 textDone(text, outcome);
             },
