@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting, through a front end's wait, for a core call that answers once
-// through the event loop: a translation, a credential-store call.
+// through the event loop: a credential-store call on the command line. A
+// window never waits so (see window_wait.h).
 #pragma once
 
 #include "base/result.h"

@@ -1,48 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/arriving_key.h"
 
-#include "app/answer_wait.h"
-#include "app/diagnostics.h"
-#include "app/window.h"
-
-#include <QEventLoop>
-
 namespace velunio {
 
-void ArrivingKey::lookUp(App& app, std::optional<QString> fileKey) {
-    call_ = lookupMarketplaceKey(
-        [this, &app, fileKey = std::move(fileKey)](Result<std::optional<QString>> stored) {
-            const KeyChoice choice = chooseKey(stored, fileKey, app.state.sRapidapiKey);
-            app.state.sRapidapiKey = choice.key;
-            if (choice.problem)
-                printDiagnostic(*choice.problem);
-            if (waiting_)
-                quitNowOrOnStart(*waiting_);
+void ArrivingKey::lookUp(Answer take) {
+    call_ =
+        lookupMarketplaceKey([this, take = std::move(take)](Result<std::optional<QString>> stored) {
+            take(stored);
+            settle();
         });
 }
 
 void ArrivingKey::drop() {
     call_ = PendingCredentialCall();
+    settle();
 }
 
-bool ArrivingKey::await(const Wait& wait) {
-    if (!pending())
-        return true;
-    QEventLoop loop;
-    waiting_ = &loop;
-    bool cancelled = false;
-    wait(loop, [this, &cancelled] {
-        if (!pending())
-            return; // the key came first, or this is the second cancel
-        cancelled = true;
-        call_.cancel();
-    });
-    waiting_ = nullptr;
-    if (pending()) { // the wait gave up by itself
-        cancelled = true;
-        call_.cancel();
+void ArrivingKey::cancel() {
+    call_.cancel();
+}
+
+void ArrivingKey::whenSettled(QObject* context, std::function<void()> then) {
+    if (!pending()) {
+        then();
+        return;
     }
-    return !cancelled;
+    waiting_.emplace_back(context, std::move(then));
+}
+
+void ArrivingKey::settle() {
+    // What runs now may ask again, for a later lookup.
+    for (auto& [context, then] : std::exchange(waiting_, {}))
+        if (context)
+            then();
 }
 
 } // namespace velunio

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A credential-store call waited for by a front end, as a request is.
+// A credential-store call waited for where no window is: the command line.
 #pragma once
 
 #include "base/result.h"

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QWidget>
+#include <QWindow>
 
 namespace velunio {
 namespace {
@@ -35,17 +37,21 @@ namespace {
     }
 }
 
+// Whether `event` is the user's input, to be dropped; `dropped` hears of it.
+[[nodiscard]] bool dropsInput(QObject* watched, QEvent* event, const DroppedInput& dropped) {
+    if (!event->spontaneous() || !isUserInput(event->type()))
+        return false;
+    event->ignore();
+    if (dropped)
+        dropped(watched, event);
+    return true;
+}
+
 class InputDropper final : public QObject {
   public:
     explicit InputDropper(const DroppedInput& dropped) : dropped_(dropped) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->spontaneous() && isUserInput(event->type())) {
-            event->ignore();
-            if (dropped_)
-                dropped_(watched, event);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+        return dropsInput(watched, event, dropped_) || QObject::eventFilter(watched, event);
     }
 
   private:
@@ -59,6 +65,29 @@ void waitWithoutInput(QEventLoop& loop, const DroppedInput& dropped) {
     QCoreApplication::instance()->installEventFilter(&dropper);
     loop.exec();
     QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+
+void WindowInputDrop::start(QWidget* window) {
+    stop();
+    if (QWindow* native = window->windowHandle())
+        watched_.append(native);
+    watched_.append(window);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        watched_.append(child);
+    for (const QPointer<QObject>& object : std::as_const(watched_))
+        object->installEventFilter(this);
+}
+
+void WindowInputDrop::stop() {
+    for (const QPointer<QObject>& object : std::as_const(watched_))
+        if (object)
+            object->removeEventFilter(this);
+    watched_.clear();
+}
+
+bool WindowInputDrop::eventFilter(QObject* watched, QEvent* event) {
+    // `dropped_` may stop the drop; nothing of this object is used after it.
+    return dropsInput(watched, event, dropped_) || QObject::eventFilter(watched, event);
 }
 
 } // namespace velunio

@@ -3,11 +3,15 @@
 // while a core call is pending; the core takes the wait they hand in.
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 
 class QEvent;
 class QEventLoop;
-class QObject;
+class QWidget;
 
 namespace velunio {
 
@@ -21,5 +25,29 @@ using DroppedInput = std::function<void(QObject* watched, QEvent* event)>;
 // is pending must not start another one once it ends. Closing the window is
 // refused for the same while; `dropped`, when given, hears of it.
 void waitWithoutInput(QEventLoop& loop, const DroppedInput& dropped = {});
+
+// The same for one window alone, from start() to stop(): its own input is
+// dropped, and closing it refused, while every other window takes its input
+// as usual. It watches the window's native window, which the platform's
+// input and the window manager's close reach first, and the window's widgets,
+// which input made inside the program reaches.
+class WindowInputDrop final : public QObject {
+  public:
+    explicit WindowInputDrop(DroppedInput dropped) : dropped_(std::move(dropped)) {}
+    ~WindowInputDrop() override { stop(); }
+    WindowInputDrop(const WindowInputDrop&) = delete;
+    WindowInputDrop& operator=(const WindowInputDrop&) = delete;
+
+    void start(QWidget* window);
+    // May be called from `dropped`.
+    void stop();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    DroppedInput dropped_;
+    QList<QPointer<QObject>> watched_;
+};
 
 } // namespace velunio

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/preference_handlers.h"
 
-#include "app/credential_wait.h"
 #include "app/diagnostics.h"
+#include "app/key_wait.h"
 #include "app/localisation.h"
-#include "app/request_wait.h"
+#include "app/window_wait.h"
 #include "prefs/preferences_location.h"
 
 #include <QComboBox>
@@ -32,7 +32,13 @@ bool Initialize(App& app, InvalidFile invalid) {
     app.state.iInterfaceLang = chosen.interfaceIndex;
     InitializeInterface(app, *app.state.iInterfaceLang);
     // The store may take long, or prompt; the window goes on meanwhile.
-    app.state.storedKey.lookUp(app, choice->fileKey);
+    app.state.storedKey.lookUp(
+        [&app, fileKey = choice->fileKey](const Result<std::optional<QString>>& stored) {
+            const KeyChoice key = chooseKey(stored, fileKey, app.state.sRapidapiKey);
+            app.state.sRapidapiKey = key.key;
+            if (key.problem)
+                printDiagnostic(*key.problem);
+        });
     return true;
 }
 
@@ -44,26 +50,35 @@ void initialize_clicked(App& app) {
 }
 
 void savepreferences_clicked(App& app) {
+    WindowWait& wait = *app.w.wait;
     // The key to store is the one the store is still to give.
-    if (!app.state.storedKey.await(requestWait(app)))
-        return;
-    const Widgets& w = app.w;
-    const PreferencesToWrite values =
-        preferencesToWrite(w.comboboxInterface->currentIndex(), w.combobox2->currentIndex(),
-                           w.comboboxTarget->currentIndex());
-    const QString path = preferencesFilePath();
-    if (const Status written = writePreferencesFile(path, writePreferences(values)); !written) {
-        printDiagnostic(written.failure());
-        return;
-    }
-    const Result<KeyStored> stored = storeAndWait(app.state.sRapidapiKey, requestWait(app));
-    if (!stored) {
-        printDiagnostic(QStringLiteral("cannot store the key in the credential store: %1")
+    whenKeyArrived(app.state.storedKey, wait, [&app, &wait] {
+        const Widgets& w = app.w;
+        const PreferencesToWrite values =
+            preferencesToWrite(w.comboboxInterface->currentIndex(), w.combobox2->currentIndex(),
+                               w.comboboxTarget->currentIndex());
+        const QString path = preferencesFilePath();
+        if (const Status written = writePreferencesFile(path, writePreferences(values)); !written) {
+            printDiagnostic(written.failure());
+            return;
+        }
+        answerInWindow<KeyStored>(
+            wait,
+            [&app](KeyStoreDone done) {
+                return storeMarketplaceKey(app.state.sRapidapiKey, std::move(done));
+            },
+            [](const Result<KeyStored>& stored) {
+                if (!stored) {
+                    printDiagnostic(
+                        QStringLiteral("cannot store the key in the credential store: %1")
                             .arg(stored.message()));
-        return;
-    }
-    for (const Failure& problem : stored->problems)
-        printDiagnostic(problem);
+                    return;
+                }
+                for (const Failure& problem : stored->problems)
+                    printDiagnostic(problem);
+            });
+    });
+    wait.runLoopIfNoneRuns();
 }
 
 void registerapikey_clicked(App& app) {

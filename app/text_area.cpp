@@ -31,16 +31,18 @@ constexpr std::chrono::milliseconds kTurn{200};
     return text;
 }
 
-// Lets the window repaint, dropping the user's input; true when the user
-// asked meanwhile to close it.
-[[nodiscard]] bool closeAskedWhileRepainting() {
+// Lets `window` repaint, dropping its input; true when the user asked
+// meanwhile to close it.
+[[nodiscard]] bool closeAskedWhileRepainting(QWidget* window) {
     bool closeAsked = false;
-    QEventLoop loop;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    waitWithoutInput(loop, [&closeAsked](QObject*, QEvent* event) {
+    WindowInputDrop drop([&closeAsked](QObject*, QEvent* event) {
         if (event->type() == QEvent::Close)
             closeAsked = true;
     });
+    drop.start(window);
+    QEventLoop loop;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
     return closeAsked;
 }
 
@@ -73,7 +75,7 @@ void showByTurns(QPlainTextEdit* area, const std::function<bool(QString&)>& next
             more = next(piece);
         } while (more && !turn.hasExpired(kTurn.count()));
         end.endEditBlock();
-        if (more && closeAskedWhileRepainting()) {
+        if (more && closeAskedWhileRepainting(area->window())) {
             // Once the handler has returned, as if the close came now.
             QMetaObject::invokeMethod(area->window(), &QWidget::close, Qt::QueuedConnection);
             break;

@@ -3,10 +3,11 @@
 
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
-#include "app/request_wait.h"
+#include "app/key_wait.h"
+#include "app/send_translation.h"
 #include "app/settings_in_force.h"
 #include "app/text_area.h"
-#include "app/translation_wait.h"
+#include "app/window_wait.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -18,16 +19,7 @@
 namespace velunio {
 namespace {
 
-void translate(App& app, Route route) {
-    if (route == Route::Marketplace && !app.state.storedKey.await(requestWait(app)))
-        return;
-    const Widgets& w = app.w;
-    const Result<TranslationReply> reply =
-        translateAndWait({.route = route,
-                          .targetIndex = w.comboboxTarget->currentIndex(),
-                          .sourceText = [&w](const auto& take) { forEachAreaPiece(w.input, take); },
-                          .marketplaceKey = app.state.sRapidapiKey},
-                         settingsInForce(), requestWait(app));
+void showReply(const Widgets& w, const Result<TranslationReply>& reply) {
     if (!reply) {
         printDiagnostic(reply.message());
         return;
@@ -38,6 +30,29 @@ void translate(App& app, Route route) {
     }
     TextPieces text = reply->text();
     setAreaText(w.dest, text);
+}
+
+void send(App& app, Route route) {
+    const Widgets& w = app.w;
+    answerInWindow<TranslationReply>(
+        *w.wait,
+        [&](TranslationAnswered done) {
+            return sendTranslation(
+                {.route = route,
+                 .targetIndex = w.comboboxTarget->currentIndex(),
+                 .sourceText = [&w](const auto& take) { forEachAreaPiece(w.input, take); },
+                 .marketplaceKey = app.state.sRapidapiKey},
+                settingsInForce(), std::move(done));
+        },
+        [&w](const Result<TranslationReply>& reply) { showReply(w, reply); });
+}
+
+void translate(App& app, Route route) {
+    if (route == Route::Marketplace)
+        whenKeyArrived(app.state.storedKey, *app.w.wait, [&app, route] { send(app, route); });
+    else
+        send(app, route);
+    app.w.wait->runLoopIfNoneRuns();
 }
 
 } // namespace
@@ -68,7 +83,7 @@ void bindDirectRouteKey(App& app) {
     auto* shortcut = new QShortcut(app.w.window);
     shortcut->setKeys({Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::SHIFT | Qt::Key_S});
     QObject::connect(shortcut, &QShortcut::activated, app.w.window,
-                     [&app] { runAlone(app, [&app] { on_key(app); }); });
+                     [&app] { runAlone(*app.w.wait, [&app] { on_key(app); }); });
 }
 
 } // namespace velunio

@@ -9,7 +9,8 @@ namespace velunio {
 // button9: sends the source text on the marketplace route, with the user's
 // key, and shows the translation or the error line. A request that gets no
 // reply, or a key that cannot be sent, changes nothing on screen and is
-// reported on standard error, without the key.
+// reported on standard error, without the key. Returns while the request is
+// on its way, which the window waits for (see WindowWait).
 void translatebyRAPIDAPI_clicked(App& app);
 
 // button7: the same on the direct route, without the user's key.

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace velunio {
 
+class WindowWait;
+
 // Every widget that a handler reads or changes, held by type. The window owns
 // them all; these pointers stay valid while the App lives. The controls of the
 // Translation page are made, connected and labelled from the table of
@@ -68,6 +70,9 @@ struct Widgets {
     QLabel* label39 = nullptr;
     QPushButton* button43 = nullptr; // About image, does nothing
 
+    // The window's waits for the calls its handlers start; made with it.
+    WindowWait* wait = nullptr;
+
     // The open-file dialog of Load to source, made at its first use.
     QFileDialog* loadDialog = nullptr;
 
@@ -92,8 +97,6 @@ struct State {
     ArrivingKey storedKey;
     // True while the direct-route button is shown.
     bool bKeyPressed = false;
-    // True while a handler runs, waits included.
-    bool bHandlerRunning = false;
     // Point sizes of the two text areas, kept apart from the fonts because a
     // size below one point cannot be applied but still counts.
     int iInputFontSize = kTextAreaPoints;

@@ -6,12 +6,13 @@
 #include "app/localisation.h"
 #include "app/text_area.h"
 #include "app/window_controls.h"
+#include "app/window_wait.h"
 #include "lang/codes.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -145,6 +146,7 @@ void createWindow(App& app) {
     window->resize(iWidth, iHeight);
     setBackground(window);
     app.w.window = window;
+    app.w.wait = new WindowWait(window);
 }
 
 void createNotebook(App& app) {
@@ -451,13 +453,13 @@ void connectHandlers(App& app) {
         if (auto handler = control.clicked)
             QObject::connect(w.*std::get<QPushButton * Widgets::*>(control.widget),
                              &QPushButton::clicked, w.window,
-                             [&app, handler] { runAlone(app, [&] { handler(app); }); });
+                             [&app, handler] { runAlone(*app.w.wait, [&] { handler(app); }); });
         // Only the user's own pick runs the handler, never a selection made
         // by the program.
         if (auto handler = control.chosen)
             QObject::connect(w.*std::get<QComboBox * Widgets::*>(control.widget),
                              &QComboBox::activated, w.window, [&app, handler](int index) {
-                                 runAlone(app, [&] { handler(app, index); });
+                                 runAlone(*app.w.wait, [&] { handler(app, index); });
                              });
     }
     // Ctrl with either Return key translates on the marketplace route from

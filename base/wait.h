@@ -12,9 +12,8 @@ class QEventLoop;
 namespace velunio {
 
 // Runs `loop` until the call quits it. It may call `cancel` at any time (on
-// Escape, Ctrl+C, or when the window closes), which ends the call at once: it
-// then fails with the message "cancelled"; calling it again does nothing
-// more.
+// Ctrl+C, say), which ends the call at once: it then fails with the message
+// "cancelled"; calling it again does nothing more.
 using Wait = std::function<void(QEventLoop& loop, const std::function<void()>& cancel)>;
 
 } // namespace velunio

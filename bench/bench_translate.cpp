@@ -14,11 +14,11 @@
 //
 // REPLY holds the bytes the server answers, which the translation area must
 // show afterwards. Prints its figures as one line of JSON.
-#include "app/request_wait.h"
+#include "app/send_translation.h"
 #include "app/settings_in_force.h"
 #include "app/text_area.h"
 #include "app/translate_handlers.h"
-#include "app/translation_wait.h"
+#include "app/window_wait.h"
 #include "bench_support.h"
 
 #include <QApplication>
@@ -109,12 +109,20 @@ int transfer(App& app, int count, const QByteArray& reply) {
     const std::vector<double> ms = timings(count, [&] {
         QElapsedTimer timer;
         timer.start();
-        const Result<TranslationReply> answer = translateAndWait(
-            {.route = Route::Marketplace,
-             .targetIndex = app.w.comboboxTarget->currentIndex(),
-             .sourceText = [&app](const auto& take) { forEachAreaPiece(app.w.input, take); },
-             .marketplaceKey = app.state.sRapidapiKey},
-            settingsInForce(), requestWait(app));
+        Result<TranslationReply> answer = Failure{QStringLiteral("no answer")};
+        answerInWindow<TranslationReply>(
+            *app.w.wait,
+            [&app](TranslationAnswered done) {
+                return sendTranslation(
+                    {.route = Route::Marketplace,
+                     .targetIndex = app.w.comboboxTarget->currentIndex(),
+                     .sourceText =
+                         [&app](const auto& take) { forEachAreaPiece(app.w.input, take); },
+                     .marketplaceKey = app.state.sRapidapiKey},
+                    settingsInForce(), std::move(done));
+            },
+            [&answer](Result<TranslationReply> heard) { answer = std::move(heard); });
+        app.w.wait->runLoopIfNoneRuns();
         const double each = msSince(timer);
         if (!answer || answer->status != 200 || answer->body != reply)
             fail("a request did not bring the server's reply");
