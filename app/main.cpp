@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/command_line.h"
-#include "app/command_line_translate.h"
-#include "app/register_key.h"
+#include "app/cli/command_line.h"
+#include "app/cli/command_line_translate.h"
+#include "app/cli/register_key.h"
 #include "app/session_bus.h"
-#include "app/startup.h"
+#include "app/window/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -49,9 +49,6 @@ class InterruptSignal {
     StopSignal which_ = StopSignal::Interrupt;
 };
 
-// The exit status of a program that `signal` ended: 128 and its number.
-[[nodiscard]] int exitStatusOf(StopSignal signal);
-
 // Waits until standard input has bytes, or has ended, or Ctrl+C comes, and
 // reads what there is into `buffer`: the count read, 0 at the end of the
 // input. Fails when the read fails, and when Ctrl+C came first (which

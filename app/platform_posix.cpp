@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/platform.h"
 
-#include "app/exit_status.h"
 #include "base/system_error.h"
 
 #include <QString>
@@ -123,18 +122,6 @@ Result<qsizetype> readStandardInput(std::span<char> buffer, InterruptSignal& int
         if (errno != EINTR && errno != EAGAIN)
             return readFailed();
     }
-}
-
-int exitStatusOf(StopSignal signal) {
-    switch (signal) {
-    case StopSignal::Terminate:
-        return kTerminated;
-    case StopSignal::HangUp:
-        return kHangUp;
-    case StopSignal::Interrupt:
-        break;
-    }
-    return kInterrupted;
 }
 
 void failWritesToAClosedPipe() {

@@ -2,7 +2,7 @@
 // Time to put the shown window into another interface language: the call
 // itself, and the call with the repaint that follows it, over many rounds
 // through all six languages.
-#include "app/localisation.h"
+#include "app/window/localisation.h"
 #include "bench_support.h"
 #include "lang/codes.h"
 

@@ -12,7 +12,7 @@
 //
 // The files are written in FOLDER.
 // One line of JSON per text and area, with medians over the rounds.
-#include "app/text_area.h"
+#include "app/window/text_area.h"
 #include "bench_support.h"
 #include "text/text_file_io.h"
 #include "text/text_pieces.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up, ended at the first idle moment after its window
 // is shown. Timed as a whole process against bench_bare_window.
-#include "app/startup.h"
+#include "app/window/startup.h"
 #include "idle_quit.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // "shown" as a user would see it, peak memory read from the kernel, files.
 #pragma once
 
-#include "app/startup.h"
+#include "app/window/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

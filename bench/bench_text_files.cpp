@@ -10,8 +10,8 @@
 // text saved from the translation area, into new files in FOLDER. Each round
 // measures all four; the medians are printed as one line of JSON, with the
 // first Load of the run on its own: only that one makes the dialog.
-#include "app/text_area.h"
-#include "app/text_commands.h"
+#include "app/window/text_area.h"
+#include "app/window/text_commands.h"
 #include "bench_support.h"
 
 #include <QApplication>

@@ -16,8 +16,8 @@
 // show afterwards. Prints its figures as one line of JSON.
 #include "app/send_translation.h"
 #include "app/settings_in_force.h"
-#include "app/text_area.h"
-#include "app/translate_handlers.h"
+#include "app/window/text_area.h"
+#include "app/window/translate_handlers.h"
 #include "app/window_wait.h"
 #include "bench_support.h"
 

@@ -19,6 +19,21 @@ function(velunio_include_root target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# Gives `target` an include root under the build tree in which only `paths`
+# are found, each at its own place: a file or a folder of the source tree.
+# A front end's root holds app/'s shared headers and its own folder, so that
+# it cannot include another front end's.
+function(velunio_include_only target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(path IN LISTS ARGN)
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # Makes every Qt Widgets header an error in the sources of `target`: each of
 # them includes <QtWidgets/qtwidgetsglobal.h>, and this folder, searched
 # before Qt's own, holds one that stops the compiler. Without it

@@ -21,7 +21,7 @@ file(CONFIGURE OUTPUT ${version_dir}/velunio_version.h
   @ONLY)
 # Public: the tests compare what the About page and --version show with it.
 target_include_directories(velunio_core PUBLIC ${version_dir})
-target_compile_definitions(velunio_app PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
+target_compile_definitions(velunio_window PRIVATE VELUNIO_APP_ID="${VELUNIO_APP_ID}")
 
 set(data ${PROJECT_SOURCE_DIR}/data)
 set(made ${CMAKE_BINARY_DIR}/data)

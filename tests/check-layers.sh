@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # check-layers.sh SOURCE_DIR QT_WIDGETS_HEADERS CORE_FOLDER...
 # Fails when a core folder includes a file of this tree outside the core
-# folders (app/, tests/, ...) or a Qt Widgets header. The core's include root
+# folders (app/, tests/, ...) or a Qt Widgets header, and when a front end
+# of app/ (a folder of its own) includes another's, or what they share
+# (app/ itself) includes one of them; only the program's entry, main.cpp,
+# sees them all. The core's include root
 # already makes the compiler refuse "app/window.h" and <QWidget>; this check
 # also sees what the compiler finds from the including file's own folder
 # ("../app/window.h") and a header that no core source compiles.
@@ -52,4 +55,27 @@ while IFS= read -r found; do
         status=1
     fi
 done < <(cd "$source_dir" && grep -rnE "$include" -- "$@")
+
+# The front end of app/ that a path of the tree is in: its folder under
+# app/, or "shared" for app/ itself.
+front_end() {
+    local path=${1#app/}
+    [[ $path == */* ]] && echo "${path%%/*}" || echo shared
+}
+
+while IFS= read -r found; do
+    file=${found%%:*}
+    rest=${found#*:}
+    line=${rest%%:*}
+    [[ $file == app/main.cpp ]] && continue
+    [[ ${rest#*:} =~ $include ]] || continue
+    spelled=${BASH_REMATCH[1]}
+    [[ $spelled == app/*/* ]] || continue
+    from=$(front_end "$file")
+    to=$(front_end "$spelled")
+    if [[ $from != "$to" ]]; then
+        echo "$file:$line: includes $spelled: the $from part of app/ reaches into $to/"
+        status=1
+    fi
+done < <(cd "$source_dir" && grep -rnE "$include" -- app)
 exit $status

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line read into what the program is to do: arguments -> action
 // and translation options, or the message of a wrong command line.
-#include "app/command_line_options.h"
-#include "app/exit_status.h"
-#include "app/input_names.h"
-#include "app/progress_line.h"
+#include "app/cli/command_line_options.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/input_names.h"
+#include "app/cli/progress_line.h"
 
 #include "tests/support/failure_of.h"
 

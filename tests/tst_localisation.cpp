@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Putting the real window into each interface language.
-#include "app/localisation.h"
-#include "app/text_area.h"
-#include "app/window_controls.h"
+#include "app/window/localisation.h"
+#include "app/window/text_area.h"
+#include "app/window/window_controls.h"
 #include "lang/interface_text.h"
 #include "tests/support/test_window.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Initialize, Save preferences and Register API key on the real window, with
 // a preferences folder of the test's own and the session's private keyring.
-#include "app/localisation.h"
-#include "app/preference_handlers.h"
-#include "app/window.h"
+#include "app/window/localisation.h"
+#include "app/window/preference_handlers.h"
+#include "app/window/window.h"
 #include "lang/interface_text.h"
 #include "prefs/credential_store.h"
 #include "tests/support/credential_calls.h"

@@ -4,8 +4,8 @@
 // holds the name. The window never waits for the store; what needs the key
 // waits for it as for a request, and Escape and closing the window end that
 // wait.
-#include "app/startup.h"
-#include "app/window.h"
+#include "app/window/startup.h"
+#include "app/window/window.h"
 
 #include "tests/support/keyring_guard.h"
 #include "tests/support/scripted_server.h"

@@ -2,8 +2,8 @@
 // A paragraph too long for one block, in the source area of the real window:
 // what the user types, deletes, copies and pastes where it goes on in a new
 // block leaves the text exactly as the user sees it.
-#include "app/paragraph_blocks.h"
-#include "app/text_area.h"
+#include "app/window/paragraph_blocks.h"
+#include "app/window/text_area.h"
 #include "tests/support/hostile_texts.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/test_window.h"

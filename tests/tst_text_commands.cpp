@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text area commands on the real window: real file dialogs answered as a
 // user answers them, the X server's clipboard, and the areas' type sizes.
-#include "app/localisation.h"
-#include "app/text_area.h"
+#include "app/window/localisation.h"
+#include "app/window/text_area.h"
 #include "tests/support/files.h"
 #include "tests/support/hostile_texts.h"
 #include "tests/support/private_x_server.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The translate buttons and Ctrl+S on the real window, against a local
 // HTTPS server.
-#include "app/text_area.h"
-#include "app/translate_handlers.h"
+#include "app/window/text_area.h"
+#include "app/window/translate_handlers.h"
 
 #include "service/form_encoding.h"
 #include "service/settings.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Wayland, in a headless Weston compositor of this test's own:
 // it comes up, takes input and does its work there as on X11.
-#include "app/startup.h"
-#include "app/window.h"
+#include "app/window/startup.h"
+#include "app/window/window.h"
 
 #include <QApplication>
 #include <QComboBox>

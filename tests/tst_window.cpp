@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, built by the program's own builder.
-#include "app/text_area.h"
-#include "app/window_controls.h"
+#include "app/window/text_area.h"
+#include "app/window/window_controls.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_window.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/test_window.h"
 
-#include "app/window_builder.h"
+#include "app/window/window_builder.h"
 
 #include <QLayout>
 #include <QVBoxLayout>

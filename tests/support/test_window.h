@@ -2,7 +2,7 @@
 // A real window for widget tests, built as the program builds it.
 #pragma once
 
-#include "app/window.h"
+#include "app/window/window.h"
 
 namespace velunio::test {
 

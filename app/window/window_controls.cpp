@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/window_controls.h"
+#include "app/window/window_controls.h"
 
-#include "app/localisation.h"
-#include "app/preference_handlers.h"
-#include "app/text_commands.h"
-#include "app/translate_handlers.h"
+#include "app/window/localisation.h"
+#include "app/window/preference_handlers.h"
+#include "app/window/text_commands.h"
+#include "app/window/translate_handlers.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

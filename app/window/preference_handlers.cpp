@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/preference_handlers.h"
+#include "app/window/preference_handlers.h"
 
 #include "app/diagnostics.h"
 #include "app/key_wait.h"
-#include "app/localisation.h"
+#include "app/window/localisation.h"
 #include "app/window_wait.h"
 #include "prefs/preferences_location.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/localisation.h"
+#include "app/window/localisation.h"
 
-#include "app/window_controls.h"
+#include "app/window/window_controls.h"
 #include "lang/codes.h"
 #include "lang/interface_text.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 
 #include "app/diagnostics.h"
-#include "app/exit_status.h"
+#include "app/cli/exit_status.h"
 #include "service/settings_table.h"
 #include "velunio_version.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/text_area.h"
+#include "app/window/text_area.h"
 
 #include "app/input_wait.h"
-#include "app/paragraph_blocks.h"
+#include "app/window/paragraph_blocks.h"
 #include "text/text_pieces.h"
 
 #include <QElapsedTimer>

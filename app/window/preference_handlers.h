@@ -3,7 +3,7 @@
 // stored: the Initialize, Save preferences and Register API key buttons.
 #pragma once
 
-#include "app/window.h"
+#include "app/window/window.h"
 #include "prefs/preferences_choice.h"
 
 namespace velunio {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/input_names.h"
+#include "app/cli/input_names.h"
 
 #include "base/file_names.h"
 

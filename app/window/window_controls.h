@@ -5,7 +5,7 @@
 // readers say all come from this one table.
 #pragma once
 
-#include "app/window.h"
+#include "app/window/window.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup.h"
+#include "app/window/startup.h"
 
-#include "app/preference_handlers.h"
-#include "app/translate_handlers.h"
+#include "app/window/preference_handlers.h"
+#include "app/window/translate_handlers.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include "app/window_builder.h"
+#include "app/window/window_builder.h"
 
 #include <QGuiApplication>
 

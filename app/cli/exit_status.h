@@ -5,6 +5,8 @@
 // service refused (1), then a question declined (4).
 #pragma once
 
+#include "app/platform.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -57,6 +59,19 @@ inline constexpr std::array kExitStatusTable = {
 // The status of a run whose outcomes so far were `so` and now `also`.
 [[nodiscard]] constexpr int severer(int so, int also) {
     return severityOf(also) > severityOf(so) ? also : so;
+}
+
+// The exit status of a run that `signal` ended: 128 and its number.
+[[nodiscard]] constexpr int exitStatusOf(platform::StopSignal signal) {
+    switch (signal) {
+    case platform::StopSignal::Terminate:
+        return kTerminated;
+    case platform::StopSignal::HangUp:
+        return kHangUp;
+    case platform::StopSignal::Interrupt:
+        break;
+    }
+    return kInterrupted;
 }
 
 } // namespace velunio

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/translate_handlers.h"
+#include "app/window/translate_handlers.h"
 
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
 #include "app/key_wait.h"
 #include "app/send_translation.h"
 #include "app/settings_in_force.h"
-#include "app/text_area.h"
+#include "app/window/text_area.h"
 #include "app/window_wait.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/text_commands.h"
+#include "app/window/text_commands.h"
 
-#include "app/clipboard_text.h"
+#include "app/window/clipboard_text.h"
 #include "app/diagnostics.h"
 #include "app/settings_in_force.h"
-#include "app/text_area.h"
-#include "app/window.h"
+#include "app/window/text_area.h"
+#include "app/window/window.h"
 #include "text/text_file_io.h"
 #include "text/text_pieces.h"
 

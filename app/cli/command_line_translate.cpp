@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/command_line_translate.h"
+#include "app/cli/command_line_translate.h"
 
 #include "app/credential_wait.h"
 #include "app/diagnostics.h"
-#include "app/exit_status.h"
-#include "app/input_names.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/input_names.h"
 #include "app/input_wait.h"
 #include "app/platform.h"
-#include "app/progress_line.h"
+#include "app/cli/progress_line.h"
 #include "app/settings_in_force.h"
-#include "app/text_outcome.h"
+#include "app/cli/text_outcome.h"
 #include "base/file_names.h"
 #include "base/regular_file.h"
 #include "base/system_error.h"
@@ -46,7 +46,7 @@ constexpr qsizetype kInputsNamed = 3;
 class Interruption : public platform::InterruptSignal {
   public:
     // The exit status of a run the signal ended.
-    [[nodiscard]] int exitStatus() const { return platform::exitStatusOf(which()); }
+    [[nodiscard]] int exitStatus() const { return exitStatusOf(which()); }
 
     // waitWithoutInput(), but ended by Ctrl+C.
     [[nodiscard]] Wait wait() {

@@ -2,7 +2,7 @@
 // Translation without a window: tk-translate --translate.
 #pragma once
 
-#include "app/command_line_options.h"
+#include "app/cli/command_line_options.h"
 
 namespace velunio {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/command_line_options.h"
+#include "app/cli/command_line_options.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/progress_line.h"
+#include "app/cli/progress_line.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/clipboard_text.h"
+#include "app/window/clipboard_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/window_builder.h"
+#include "app/window/window_builder.h"
 
 #include "app/diagnostics.h"
 #include "app/handler_guard.h"
-#include "app/localisation.h"
-#include "app/text_area.h"
-#include "app/window_controls.h"
+#include "app/window/localisation.h"
+#include "app/window/text_area.h"
+#include "app/window/window_controls.h"
 #include "app/window_wait.h"
 #include "lang/codes.h"
 

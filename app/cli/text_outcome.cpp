@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/text_outcome.h"
+#include "app/cli/text_outcome.h"
 
-#include "app/exit_status.h"
+#include "app/cli/exit_status.h"
 #include "service/retry_policy.h"
 
 namespace velunio {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/paragraph_blocks.h"
+#include "app/window/paragraph_blocks.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -2,7 +2,7 @@
 // The two translate buttons and the key that shows or hides the direct one.
 #pragma once
 
-#include "app/window.h"
+#include "app/window/window.h"
 
 namespace velunio {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/command_line_options.h"
+#include "app/cli/command_line_options.h"
 
-#include "app/input_names.h"
+#include "app/cli/input_names.h"
 #include "lang/codes.h"
 
 #include <QFile>

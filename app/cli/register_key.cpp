@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/register_key.h"
+#include "app/cli/register_key.h"
 
 #include "app/credential_wait.h"
 #include "app/diagnostics.h"
-#include "app/exit_status.h"
+#include "app/cli/exit_status.h"
 #include "app/platform.h"
 #include "service/http_post.h"
 
@@ -53,7 +53,7 @@ int registerKeyFromCommandLine() {
         input = platform::readSecretInput(QStringLiteral("Marketplace key: "), kMaxKeyBytes + 2,
                                           interruption);
         if (interruption.happened())
-            return platform::exitStatusOf(interruption.which());
+            return exitStatusOf(interruption.which());
     }
     if (!input) {
         printDiagnostic(QStringLiteral("cannot read the key: ") + input.message());
