@@ -6,7 +6,8 @@ set -euo pipefail
 build=$1
 shift
 # The sections to run (startup, language, requests, large, files, long, cli,
-# documents); all by default.
+# documents); all by default. BENCH_BASELINE, when set, names an earlier
+# build whose documents figures are measured in turn with this one's.
 sections=${*:-startup language requests large files long cli documents}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
@@ -348,26 +349,33 @@ slow_url=$server_url
 mkdir -p "$work/po/out"
 export VELUNIO_API_CLIENT_KEY='#BENCH-318'
 PYTHONPATH=$source_dir/bench python3 "$source_dir/bench/make_catalogue.py" "$work/po" 2000 1500 "$VELUNIO_API_CLIENT_KEY"
-timed() { # jobs (0: the libcurl loop) command...: its wall and processor time and peak memory, as JSON
-  local jobs=$1; shift
+timed() { # build jobs (0: the libcurl loop) command...: its wall and processor time and peak memory, as JSON
+  local build=$1 jobs=$2; shift 2
   /usr/bin/time -o "$work/po-time" -f '%e %U %S %M' "$@" 2>"$work/po-run.err" >/dev/null ||
     { echo "the run failed:" >&2; cat "$work/po-run.err" >&2; exit 1; }
   read -r wall user system peak <"$work/po-time"
-  echo "{\"jobs\": $jobs, \"wall_s\": $wall, \"cpu_s\": $(python3 -c "print($user + $system)"), \"peak_kib\": $peak}"
+  echo "{\"build\": \"$build\", \"jobs\": $jobs, \"wall_s\": $wall, \"cpu_s\": $(python3 -c "print($user + $system)"), \"peak_kib\": $peak}"
 }
+# BENCH_BASELINE names another build (an earlier one's folder), whose
+# program takes its turn beside this one's, for the two to be compared.
+builds=(this)
+[[ -n ${BENCH_BASELINE:-} ]] && builds+=(baseline)
+program_of() { [[ $1 == this ]] && echo "$stage/tk-translate" || echo "$BENCH_BASELINE/stage/tk-translate"; }
 server_stats "$slow_url" >/dev/null
 # The client and the loop take turns within each round, as above.
 for round in 1 2 3; do
   for jobs in 1 4 8; do
-    rm -f "$work/po/out/co.po"
-    timed "$jobs" env -u DISPLAY -u WAYLAND_DISPLAY VELUNIO_API_URL=$slow_url/small "$stage/tk-translate" \
-      --translate --route direct --target CIS --jobs "$jobs" --yes --output-dir "$work/po/out" "$work/po/fr.po" \
-      >>"$work/po.jsonl"
-    [[ $(grep -c '^msgstr "U paese' "$work/po/out/co.po") -eq 2000 ]] ||
-      { echo "the .po run did not translate 2,000 entries" >&2; exit 1; }
-    server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
+    for build in "${builds[@]}"; do
+      rm -f "$work/po/out/co.po"
+      timed "$build" "$jobs" env -u DISPLAY -u WAYLAND_DISPLAY VELUNIO_API_URL=$slow_url/small "$(program_of "$build")" \
+        --translate --route direct --target CIS --jobs "$jobs" --yes --output-dir "$work/po/out" "$work/po/fr.po" \
+        >>"$work/po.jsonl"
+      [[ $(grep -c '^msgstr "U paese' "$work/po/out/co.po") -eq 2000 ]] ||
+        { echo "the .po run did not translate 2,000 entries" >&2; exit 1; }
+      server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
+    done
   done
-  timed 0 "$bench/bench_curl_loop" "$slow_url/small" "$ca" "$work/po/forms.txt" "$work/small.txt" 1500 \
+  timed loop 0 "$bench/bench_curl_loop" "$slow_url/small" "$ca" "$work/po/forms.txt" "$work/small.txt" 1500 \
     >>"$work/po.jsonl"
   server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
 done
@@ -379,7 +387,8 @@ rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") i
 runs, server = rows("po"), rows("po-server")
 verdict = lambda ok: "met" if ok else "MISSED"
 texts, delay = 1500, 0.020
-med = lambda jobs, key: statistics.median(r[key] for r in runs if r["jobs"] == jobs)
+med = lambda jobs, key, build="this": statistics.median(
+    r[key] for r in runs if r["jobs"] == jobs and r["build"] in (build, "loop"))
 loop_wall = med(0, "wall_s")
 loop_cpu = med(0, "cpu_s") / (texts + 5)  # with its 5 warm-up requests
 print(f"median of 3 rounds, each a new process; the libcurl loop, one request after the other: "
@@ -387,7 +396,8 @@ print(f"median of 3 rounds, each a new process; the libcurl loop, one request af
       f"peak memory {med(0, 'peak_kib') / 1024:.1f} MiB")
 for jobs in (1, 4, 8):
     wall, cpu = med(jobs, "wall_s"), med(jobs, "cpu_s") / texts
-    peaks = [s["peak_in_flight"] for s, r in zip(server, runs) if r["jobs"] == jobs]
+    peaks = [s["peak_in_flight"] for s, r in zip(server, runs)
+             if r["jobs"] == jobs and r["build"] == "this"]
     goal = 1.25 * texts * delay / jobs
     # Each request costs the loop more than the server's 20 ms (the TLS set-up
     # of its own connection): N of them side by side at best take 1/N of it.
@@ -401,6 +411,17 @@ for jobs in (1, 4, 8):
           f"{cpu / loop_cpu:.2f} x the loop's per request (goal: at most 1.3) "
           f"{verdict(cpu <= 1.3 * loop_cpu)}; peak memory {med(jobs, 'peak_kib') / 1024:.1f} MiB; "
           f"at most {max(peaks)} requests in flight at the server")
+if any(r["build"] == "baseline" for r in runs):
+    print("against the baseline build, run in turn with it (goal: within 5%):")
+    for jobs in (1, 4, 8):
+        ratios = {build: (med(jobs, "wall_s", build) / (loop_wall / jobs),
+                          med(jobs, "cpu_s", build) / texts / loop_cpu)
+                  for build in ("this", "baseline")}
+        (wall, cpu), (base_wall, base_cpu) = ratios["this"], ratios["baseline"]
+        print(f"  --jobs {jobs}: x the loop's time / {jobs} {wall:.3f} against {base_wall:.3f} "
+              f"({wall / base_wall - 1:+.1%}); processor time per text x the loop's "
+              f"{cpu:.3f} against {base_cpu:.3f} ({cpu / base_cpu - 1:+.1%}) "
+              f"{verdict(abs(wall / base_wall - 1) <= 0.05 and abs(cpu / base_cpu - 1) <= 0.05)}")
 peak = [med(jobs, "peak_kib") / 1024 for jobs in (1, 4, 8)]
 print(f"peak memory from --jobs 1 to 8: {peak[2] - peak[0]:+.1f} MiB (goal: a few MiB at most) "
       f"{verdict(peak[2] - peak[0] <= 4)}")
