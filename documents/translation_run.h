@@ -90,7 +90,7 @@ class TranslationRun {
     // The output of `index` could not be written: the document has failed.
     void writeFailed(int index);
 
-    // Whether every output has been given, or --fail-fast ended them at a
+    // Whether every output has been given, or failFast ended them at a
     // document that failed.
     [[nodiscard]] bool finished() const;
 
