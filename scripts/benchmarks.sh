@@ -7,7 +7,8 @@ build=$1
 shift
 # The sections to run (startup, language, requests, large, files, long, cli,
 # documents); all by default. BENCH_BASELINE, when set, names an earlier
-# build whose documents figures are measured in turn with this one's.
+# build whose documents figures are measured in turn with this one's;
+# BENCH_ROUNDS (3) and BENCH_JOBS ("1 4 8") set the documents' rounds.
 sections=${*:-startup language requests large files long cli documents}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 bench=$build/bench
@@ -297,9 +298,9 @@ for round in 1 2 3; do
   end=$EPOCHREALTIME
   echo "{\"process_s\": $(python3 -c "print($end - $start)")}" >>"$work/cli-curl-process.jsonl"
 done
-python3 - "$work" <<'PY'
+python3 - "$work" "${doc_jobs[@]}" <<'PY'
 import json, statistics, sys
-work = sys.argv[1]
+work, all_jobs = sys.argv[1], [int(jobs) for jobs in sys.argv[2:]]
 rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
 cli = rows("cli")
 out = statistics.median(r["total_s"] for r in cli if r["target"] == "stdout")
@@ -363,8 +364,11 @@ builds=(this)
 program_of() { [[ $1 == this ]] && echo "$stage/tk-translate" || echo "$BENCH_BASELINE/stage/tk-translate"; }
 server_stats "$slow_url" >/dev/null
 # The client and the loop take turns within each round, as above.
-for round in 1 2 3; do
-  for jobs in 1 4 8; do
+# BENCH_ROUNDS and BENCH_JOBS narrow or widen the rounds, as a comparison
+# of two builds may need more of them.
+doc_jobs=(${BENCH_JOBS:-1 4 8})
+for round in $(seq "${BENCH_ROUNDS:-3}"); do
+  for jobs in "${doc_jobs[@]}"; do
     for build in "${builds[@]}"; do
       rm -f "$work/po/out/co.po"
       timed "$build" "$jobs" env -u DISPLAY -u WAYLAND_DISPLAY VELUNIO_API_URL=$slow_url/small "$(program_of "$build")" \
@@ -380,9 +384,9 @@ for round in 1 2 3; do
   server_stats "$slow_url" >>"$work/po-server.jsonl"; echo >>"$work/po-server.jsonl"
 done
 unset VELUNIO_API_CLIENT_KEY
-python3 - "$work" <<'PY'
+python3 - "$work" "${doc_jobs[@]}" <<'PY'
 import json, statistics, sys
-work = sys.argv[1]
+work, all_jobs = sys.argv[1], [int(jobs) for jobs in sys.argv[2:]]
 rows = lambda name: [json.loads(line) for line in open(f"{work}/{name}.jsonl") if line.strip()]
 runs, server = rows("po"), rows("po-server")
 verdict = lambda ok: "met" if ok else "MISSED"
@@ -391,10 +395,10 @@ med = lambda jobs, key, build="this": statistics.median(
     r[key] for r in runs if r["jobs"] == jobs and r["build"] in (build, "loop"))
 loop_wall = med(0, "wall_s")
 loop_cpu = med(0, "cpu_s") / (texts + 5)  # with its 5 warm-up requests
-print(f"median of 3 rounds, each a new process; the libcurl loop, one request after the other: "
+print(f"median of {len([r for r in runs if r['jobs'] == 0])} rounds, each a new process; the libcurl loop, one request after the other: "
       f"{loop_wall:.2f} s, {loop_cpu * 1000:.2f} ms of processor time per request, "
       f"peak memory {med(0, 'peak_kib') / 1024:.1f} MiB")
-for jobs in (1, 4, 8):
+for jobs in all_jobs:
     wall, cpu = med(jobs, "wall_s"), med(jobs, "cpu_s") / texts
     peaks = [s["peak_in_flight"] for s, r in zip(server, runs)
              if r["jobs"] == jobs and r["build"] == "this"]
@@ -413,7 +417,7 @@ for jobs in (1, 4, 8):
           f"at most {max(peaks)} requests in flight at the server")
 if any(r["build"] == "baseline" for r in runs):
     print("against the baseline build, run in turn with it (goal: within 5%):")
-    for jobs in (1, 4, 8):
+    for jobs in all_jobs:
         ratios = {build: (med(jobs, "wall_s", build) / (loop_wall / jobs),
                           med(jobs, "cpu_s", build) / texts / loop_cpu)
                   for build in ("this", "baseline")}
@@ -422,8 +426,8 @@ if any(r["build"] == "baseline" for r in runs):
               f"({wall / base_wall - 1:+.1%}); processor time per text x the loop's "
               f"{cpu:.3f} against {base_cpu:.3f} ({cpu / base_cpu - 1:+.1%}) "
               f"{verdict(abs(wall / base_wall - 1) <= 0.05 and abs(cpu / base_cpu - 1) <= 0.05)}")
-peak = [med(jobs, "peak_kib") / 1024 for jobs in (1, 4, 8)]
-print(f"peak memory from --jobs 1 to 8: {peak[2] - peak[0]:+.1f} MiB (goal: a few MiB at most) "
-      f"{verdict(peak[2] - peak[0] <= 4)}")
+peak = [med(jobs, "peak_kib") / 1024 for jobs in all_jobs]
+print(f"peak memory from --jobs {all_jobs[0]} to {all_jobs[-1]}: {peak[-1] - peak[0]:+.1f} MiB "
+      f"(goal: a few MiB at most) {verdict(peak[-1] - peak[0] <= 4)}")
 PY
 fi
