@@ -17,13 +17,13 @@ namespace {
 // A document as a row gives it: "format:variety:items", the items split by
 // '|' into a catalogue's entries or subtitles' cues; a plain text's is the
 // text whole.
-struct Spec {
+struct RowDocument {
     DocumentFormat format = DocumentFormat::Text;
     int targetIndex = 0;
     QStringList items;
 };
 
-[[nodiscard]] Spec specOf(const QString& row) {
+[[nodiscard]] RowDocument rowDocumentOf(const QString& row) {
     const qsizetype first = row.indexOf(u':');
     const qsizetype second = row.indexOf(u':', first + 1);
     const QString format = row.left(first);
@@ -35,30 +35,30 @@ struct Spec {
             format == u"txt"_s ? QStringList{items} : items.split(u'|')};
 }
 
-[[nodiscard]] QByteArray bytesOf(const Spec& spec) {
+[[nodiscard]] QByteArray bytesOf(const RowDocument& given) {
     QByteArray bytes;
-    switch (spec.format) {
+    switch (given.format) {
     case DocumentFormat::Po:
         bytes = test::kFrenchHeader;
-        for (qsizetype i = 0; i < spec.items.size(); ++i)
+        for (qsizetype i = 0; i < given.items.size(); ++i)
             bytes += "msgid \"m" + QByteArray::number(i) + "\"\nmsgstr \"" +
-                     spec.items[i].toUtf8() + "\"\n\n";
+                     given.items[i].toUtf8() + "\"\n\n";
         return bytes;
     case DocumentFormat::Subtitles:
-        for (qsizetype i = 0; i < spec.items.size(); ++i)
+        for (qsizetype i = 0; i < given.items.size(); ++i)
             bytes += QByteArray::number(i + 1) + "\n00:00:0" + QByteArray::number(i) +
                      ",000 --> 00:00:0" + QByteArray::number(i + 1) + ",000\n" +
-                     spec.items[i].toUtf8() + "\n\n";
+                     given.items[i].toUtf8() + "\n\n";
         return bytes;
     case DocumentFormat::Text:
         break;
     }
-    return spec.items.first().toUtf8();
+    return given.items.first().toUtf8();
 }
 
-[[nodiscard]] Document documentOf(const Spec& spec) {
+[[nodiscard]] Document documentOf(const RowDocument& given) {
     const Result<DocumentSource> source =
-        DocumentSource::read({.name = u"input"_s, .bytes = bytesOf(spec)}, spec.format, 1 << 20);
+        DocumentSource::read({.name = u"input"_s, .bytes = bytesOf(given)}, given.format, 1 << 20);
     if (!source)
         qFatal("%s", qPrintable(source.message()));
     Result<Document> document =
@@ -70,24 +70,24 @@ struct Spec {
 
 // An output in short: a plain text whole, the cues' lines or the
 // catalogue's translations (its header's left out) joined by '|'.
-[[nodiscard]] QString gist(const Spec& spec, const TranslationRun::Output& output) {
+[[nodiscard]] QString gist(const RowDocument& given, const TranslationRun::Output& output) {
     if (!output.text)
         return u"(failed) "_s + output.text.message();
     if (!output.text->has_value())
         return u"(none)"_s;
     const QString& text = **output.text;
-    if (spec.format == DocumentFormat::Text)
+    if (given.format == DocumentFormat::Text)
         return text;
     QStringList kept;
     const QStringList lines = text.split(u'\n');
     for (const QString& line : lines) {
-        if (spec.format == DocumentFormat::Po && line.startsWith(u"msgstr \""_s))
+        if (given.format == DocumentFormat::Po && line.startsWith(u"msgstr \""_s))
             kept.append(line.mid(8).chopped(1));
-        else if (spec.format == DocumentFormat::Subtitles && !line.isEmpty() &&
+        else if (given.format == DocumentFormat::Subtitles && !line.isEmpty() &&
                  !line.contains(u"-->"_s) && !line.front().isDigit())
             kept.append(line);
     }
-    if (spec.format == DocumentFormat::Po)
+    if (given.format == DocumentFormat::Po)
         kept.removeFirst();
     return kept.join(u'|');
 }
@@ -118,16 +118,16 @@ struct Ran {
 
 [[nodiscard]] Ran ranWith(const QStringList& documents, const QStringList& failing, bool failFast,
                           const TranslationRun::Hooks& hooks = {}) {
-    std::vector<Spec> specs;
+    std::vector<RowDocument> rows;
     TranslationRun run(failFast, hooks);
     for (const QString& row : documents) {
-        specs.push_back(specOf(row));
-        run.add(documentOf(specs.back()), specs.back().targetIndex);
+        rows.push_back(rowDocumentOf(row));
+        run.add(documentOf(rows.back()), rows.back().targetIndex);
     }
     Ran ran;
     const auto takeOutputs = [&] {
         while (const std::optional<TranslationRun::Output> output = run.nextOutput())
-            ran.outputs.append(gist(specs[size_t(output->document)], *output));
+            ran.outputs.append(gist(rows[size_t(output->document)], *output));
     };
     std::vector<TextToSend> sent = run.textsToSend();
     std::ranges::transform(sent, std::back_inserter(ran.sent), shown);
@@ -142,7 +142,7 @@ struct Ran {
                       : Result<QString>(u"[%1] %2"_s.arg(text.targetIndex).arg(text.text)));
         takeOutputs();
     }
-    for (int index = 0; index < int(specs.size()); ++index) {
+    for (int index = 0; index < int(rows.size()); ++index) {
         const TranslationRun::Counts counts = run.counts(index);
         ran.counts.append(u"%1/%2/%3"_s.arg(counts.translated).arg(counts.kept).arg(counts.failed));
     }
@@ -307,7 +307,7 @@ class TestTranslationRun : public QObject {
         TranslationRun run(false);
         for (const QString& row :
              {u"txt:0:Non"_s, u"srt:0:Oui|Non|Non"_s, u"txt:1:Non"_s, u"txt:0:Oui"_s})
-            run.add(documentOf(specOf(row)), specOf(row).targetIndex);
+            run.add(documentOf(rowDocumentOf(row)), rowDocumentOf(row).targetIndex);
         QCOMPARE(run.textsToSend().size(), size_t(3));
         QCOMPARE(run.answered({u"Non"_s, 0}, Failure{u"refused"_s}), (std::vector<int>{0, 1}));
         QCOMPARE(run.answered({u"Oui"_s, 0}, u"Iè"_s), (std::vector<int>{1, 3}));
@@ -325,8 +325,8 @@ class TestTranslationRun : public QObject {
     void failedWrite() {
         QFETCH(bool, failFast);
         TranslationRun run(failFast);
-        run.add(documentOf(specOf(u"txt:0: "_s)), 0);
-        run.add(documentOf(specOf(u"txt:0:\t"_s)), 0);
+        run.add(documentOf(rowDocumentOf(u"txt:0: "_s)), 0);
+        run.add(documentOf(rowDocumentOf(u"txt:0:\t"_s)), 0);
         QCOMPARE(run.textsToSend(), std::vector<TextToSend>{});
         const std::optional<TranslationRun::Output> first = run.nextOutput();
         QVERIFY(first);
