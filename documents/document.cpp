@@ -52,6 +52,11 @@ int Document::keptEntries() const {
     return po ? po->keptEntries() : 0;
 }
 
+QStringList Document::notes() const {
+    const auto* po = std::get_if<PoDocument>(&content_);
+    return po ? po->notes() : QStringList();
+}
+
 bool Document::isWholeText() const {
     return std::holds_alternative<std::shared_ptr<const QString>>(content_);
 }

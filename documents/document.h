@@ -40,6 +40,9 @@ class Document {
     // How many of its entries an earlier output translated already.
     [[nodiscard]] int keptEntries() const;
 
+    // What its user should be told of how it was read.
+    [[nodiscard]] QStringList notes() const;
+
     // Whether it is one text sent whole, which a message about its text
     // need not quote.
     [[nodiscard]] bool isWholeText() const;

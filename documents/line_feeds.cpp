@@ -4,16 +4,20 @@
 namespace velunio {
 namespace {
 
+[[nodiscard]] bool isLineEnd(QChar c) {
+    return c == u'\n' || c == u'\r';
+}
+
 [[nodiscard]] qsizetype leading(QStringView text) {
     qsizetype count = 0;
-    while (count < text.size() && text[count] == u'\n')
+    while (count < text.size() && isLineEnd(text[count]))
         ++count;
     return count;
 }
 
 [[nodiscard]] qsizetype trailing(QStringView text) {
     qsizetype count = 0;
-    while (count < text.size() && text[text.size() - 1 - count] == u'\n')
+    while (count < text.size() && isLineEnd(text[text.size() - 1 - count]))
         ++count;
     return count;
 }
@@ -31,7 +35,7 @@ QString withLineFeedsOf(const QString& source, const QString& translation) {
     const qsizetype front = leading(source);
     if (front == source.size())
         return source;
-    return QString(front, u'\n') + withoutLineFeeds(translation) + QString(trailing(source), u'\n');
+    return source.left(front) + withoutLineFeeds(translation) + source.right(trailing(source));
 }
 
 } // namespace velunio

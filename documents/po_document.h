@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "documents/translations.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,13 @@ struct PoOptions {
     // What the caller adds to the failure of a catalogue whose French
     // cannot be told: how its user says where the French is.
     QString undetectedHint = {};
+    // The variety written, a target index.
+    int targetIndex = 0;
+    // Who a new catalogue names as its last translator; gettext's
+    // placeholder when empty.
+    QString translator = {};
+    // When the run is, for the revision date; now when not valid.
+    QDateTime now = {};
 };
 
 class PoDocument {
@@ -40,16 +48,13 @@ class PoDocument {
 
     // Reads the catalogue at `path`, and the earlier output at `earlierOutput`
     // when one is given and exists (a file of an earlier run, perhaps
-    // reviewed since), whose translations are kept and not sent again.
-    // Fails on a malformed file, naming it and the line, and on a file whose
-    // French cannot be told, with the options' hint.
+    // reviewed since), whose translations are kept and not sent again, but
+    // where their French changed since. Fails on a malformed file, naming it
+    // and the line; on a file whose French cannot be told, with the options'
+    // hint; on plural forms that cannot be told apart; and on an earlier
+    // output of another catalogue or another variety.
     [[nodiscard]] static Result<PoDocument> read(const QString& path, const PoOptions& options,
                                                  const std::optional<QString>& earlierOutput);
-
-    // The file name of the Corsican catalogue made from the one named
-    // `inputName` when its French is in `source`: "co.po" for a file named
-    // after its language or a template, else the same name.
-    [[nodiscard]] static QString outputName(const QString& inputName, PoSource source);
 
     // Where this catalogue's French turned out to be.
     [[nodiscard]] PoSource source() const;
@@ -61,6 +66,10 @@ class PoDocument {
     // How many entries took their translation from the earlier output, and
     // send nothing.
     [[nodiscard]] int keptEntries() const;
+
+    // What the caller should tell its user of how the catalogue was read: an
+    // earlier output taken on trust.
+    [[nodiscard]] const QStringList& notes() const;
 
     // The Corsican catalogue in UTF-8, each entry filled from `translations`
     // or left untranslated; `problems` hears of each entry kept fuzzy

@@ -57,8 +57,13 @@ void setPoTranslations(po_message_t message, const std::vector<QByteArray>& form
     int form = 0;
     for (const QByteArray& text : forms)
         po_message_set_msgstr_plural(message, form++, text.constData());
-    while (po_message_msgstr_plural(message, form))
-        po_message_set_msgstr_plural(message, form, nullptr);
+    // gettext takes a form away only when it is the last one: the forms
+    // beyond go from the end backwards.
+    int count = form;
+    while (po_message_msgstr_plural(message, count))
+        ++count;
+    while (count > form)
+        po_message_set_msgstr_plural(message, --count, nullptr);
 }
 
 void clearPoTranslation(po_message_t message) {

@@ -34,10 +34,4 @@ QByteArray corsicanPoHeader(const QByteArray& header) {
     return result;
 }
 
-bool isFrenchLanguage(QStringView code) {
-    static const QRegularExpression french(QStringLiteral("^fr([_@.-].*)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return french.match(code.trimmed().toString()).hasMatch();
-}
-
 } // namespace velunio

@@ -20,7 +20,4 @@ namespace velunio {
 // A template's placeholders in those three fields go with them.
 [[nodiscard]] QByteArray corsicanPoHeader(const QByteArray& header);
 
-// Whether a language code ("fr", "fr_FR", "fr-CA", "fr@latin") names French.
-[[nodiscard]] bool isFrenchLanguage(QStringView code);
-
 } // namespace velunio

@@ -5,6 +5,7 @@
 // distinct text sent once, several requests in flight, retries after a busy
 // answer, the three varieties, and no output left half-written.
 #include "tests/support/files.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/po_files.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/translate_run.h"
@@ -88,6 +89,7 @@ class TestCommandLineDocuments : public QObject {
     std::optional<QTemporaryDir> folder_;
     std::optional<ScriptedServer> server_;
     QTemporaryDir localAppData_;
+    QMap<QString, QString> variables_; // the runs' environment besides
 
     // Runs tk-translate --translate on the direct route, into Cismuntincu
     // unless `arguments` say otherwise, in the test's folder; `onTerminal`,
@@ -97,7 +99,7 @@ class TestCommandLineDocuments : public QObject {
     [[nodiscard]] Ran run(const QStringList& arguments, const QByteArray& standardInput = {},
                           bool onTerminal = false) {
         QProcess program;
-        prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path());
+        prepareTranslateRun(program, *server_, folder_->path(), localAppData_.path(), variables_);
         const QStringList all =
             QStringList{u"--translate"_s, u"--route"_s, u"direct"_s} +
             (arguments.contains(u"--target"_s) ? QStringList{}
@@ -133,6 +135,9 @@ class TestCommandLineDocuments : public QObject {
     void catalogues_data();
     void catalogues();
     void earlierOutputKept();
+    void anotherCataloguesOutputIsRefused();
+    void unwritableOutputFolder_data();
+    void unwritableOutputFolder();
     void subtitles_data();
     void subtitles();
     void eachTextSentOnce();
@@ -161,6 +166,7 @@ void TestCommandLineDocuments::init() {
 }
 
 void TestCommandLineDocuments::cleanup() {
+    variables_.clear();
     server_.reset();
     folder_.reset();
 }
@@ -184,27 +190,32 @@ void TestCommandLineDocuments::catalogues_data() {
         << QStringList{} << u"fr.po"_s << kFrenchHeader
         << QByteArray("#: src/main.c:12\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n") << marked << 0
         << QString() << QStringList{u"Ouvrir → CIS"_s} << u"co.po"_s
-        << QByteArray("#: src/main.c:12\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"\n");
+        << recorded({u"Ouvrir"_s}, {u"[CIS] Ouvrir"_s}) +
+               "#: src/main.c:12\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"[CIS] Ouvrir\"\n";
     QTest::newRow("--no-fuzzy, plural form by form")
         << QStringList{u"--no-fuzzy"_s} << u"fr_FR.po"_s << kFrenchHeader
         << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
                       "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
         << marked << 0 << QString() << QStringList{u"%d fichier → CIS"_s, u"%d fichiers → CIS"_s}
         << u"co.po"_s
-        << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-                      "msgstr[0] \"[CIS] %d fichier\"\nmsgstr[1] \"[CIS] %d fichiers\"\n");
+        << recorded({u"%d fichier"_s, u"%d fichiers"_s},
+                    {u"[CIS] %d fichier"_s, u"[CIS] %d fichiers"_s}) +
+               "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+               "msgstr[0] \"[CIS] %d fichier\"\nmsgstr[1] \"[CIS] %d fichiers\"\n";
     QTest::newRow("French msgids of a template")
         << QStringList{u"--po-source"_s, u"msgid"_s} << u"velo.pot"_s
         << QByteArray(kFrenchHeader).replace("Language: fr\\n", "Language: \\n")
         << QByteArray("msgid \"Fermer\"\nmsgstr \"\"\n") << marked << 0 << QString()
         << QStringList{u"Fermer → CIS"_s} << u"co.po"_s
-        << QByteArray("#, fuzzy\nmsgid \"Fermer\"\nmsgstr \"[CIS] Fermer\"\n");
+        << recorded({u"Fermer"_s}, {u"[CIS] Fermer"_s}) +
+               "#, fuzzy\nmsgid \"Fermer\"\nmsgstr \"[CIS] Fermer\"\n";
     QTest::newRow("a reply without its directive: kept fuzzy, named")
         << QStringList{u"--no-fuzzy"_s} << u"fr.po"_s << kFrenchHeader
         << QByteArray("#, c-format\nmsgid \"%s saved\"\nmsgstr \"%s enregistré\"\n")
         << Routes{{"/api/translate", answer(200, "arregistratu")}} << 0 << u"fr.po: entry"_s
         << QStringList{u"%s enregistré → CIS"_s} << u"co.po"_s
-        << QByteArray("#, fuzzy, c-format\nmsgid \"%s saved\"\nmsgstr \"arregistratu\"\n");
+        << recorded({u"%s enregistré"_s}, {u"arregistratu"_s}) +
+               "#, fuzzy, c-format\nmsgid \"%s saved\"\nmsgstr \"arregistratu\"\n";
     QTest::newRow("refused text: entry untranslated, catalogue written")
         << QStringList{} << u"fr.po"_s << kFrenchHeader
         << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n")
@@ -248,8 +259,8 @@ void TestCommandLineDocuments::catalogues() {
     }
     QCOMPARE(filesIn(path(u"out"_s)).keys(), QStringList{output});
     const QString written = path(u"out/"_s + output);
-    QTEST(fileBytes(written).sliced(kCorsicanHeader.size()), "written");
-    QCOMPARE(fileBytes(written).first(kCorsicanHeader.size()), kCorsicanHeader);
+    QTEST(entriesOf(fileBytes(written)), "written");
+    QCOMPARE(dated(fileBytes(written)).first(kCorsicanHeader.size()), kCorsicanHeader);
     QCOMPARE(msgfmtCheck(written), QString());
 }
 
@@ -285,6 +296,66 @@ void TestCommandLineDocuments::earlierOutputKept() {
     QVERIFY2(third.contains("#, fuzzy\nmsgid \"Quit\"\nmsgstr \"[CIS] Quitter\"\n"),
              third.constData());
     QCOMPARE(msgfmtCheck(path(u"out/co.po"_s)), QString());
+}
+
+// Two programs' catalogues, or two varieties, into one folder: the second
+// run finds an earlier output that is not its own, refuses it, sends
+// nothing and leaves it as it was. A new catalogue names its translator.
+void TestCommandLineDocuments::anotherCataloguesOutputIsRefused() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    const QByteArray tar = QByteArray(kFrenchHeader).replace("velo 1.0", "GNU tar 1.35") +
+                           "msgid \"Open\"\nmsgstr \"Ouvrir\"\n";
+    lay(u"tar/fr.po"_s, tar);
+    lay(u"sed/fr.po"_s, QByteArray(kFrenchHeader).replace("velo 1.0", "GNU sed 4.9") +
+                            "msgid \"Open\"\nmsgstr \"Ouvrir\"\n");
+    variables_.insert(u"VELUNIO_TRANSLATOR"_s, u"Ghjuvanni Santini <g@example.org>"_s);
+    const Ran first = run({u"--output-dir"_s, u"out"_s, u"tar/fr.po"_s});
+    variables_.clear();
+    QVERIFY2(first.status == 0, qPrintable(first.errors));
+    const QByteArray tarOutput = fileBytes(path(u"out/co.po"_s));
+    QVERIFY2(tarOutput.contains("\"Last-Translator: Ghjuvanni Santini <g@example.org>\\n\"") &&
+                 tarOutput.contains("\"X-Velunio-Variety: CIS\\n\""),
+             tarOutput.constData());
+    QCOMPARE(msgfmtCheck(path(u"out/co.po"_s)), QString());
+
+    const Ran sed = run({u"--output-dir"_s, u"out"_s, u"sed/fr.po"_s});
+    QCOMPARE(sed.status, 3);
+    QVERIFY2(sed.errors.contains(u"sed/fr.po: the earlier output out/co.po is the translation of "
+                                 "GNU tar, not of GNU sed: nothing was sent for it"_s),
+             qPrintable(sed.errors));
+    const Ran sartinesu =
+        run({u"--target"_s, u"SAR"_s, u"--output-dir"_s, u"out"_s, u"tar/fr.po"_s});
+    QCOMPARE(sartinesu.status, 3);
+    QVERIFY2(sartinesu.errors.contains(u"tar/fr.po: the earlier output out/co.po is in "
+                                       "Cismuntincu, not Sartinesu: nothing was sent for it"_s),
+             qPrintable(sartinesu.errors));
+    QCOMPARE(textsSent(*server_), QStringList{u"Ouvrir → CIS"_s});
+    QCOMPARE(fileBytes(path(u"out/co.po"_s)), tarOutput);
+}
+
+// An output folder that takes no file is found before anything is sent.
+void TestCommandLineDocuments::unwritableOutputFolder_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a catalogue") << u"fr.po"_s
+                                 << kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n";
+    QTest::newRow("a text") << u"lecon.txt"_s << QByteArray("Bonjour");
+}
+
+void TestCommandLineDocuments::unwritableOutputFolder() {
+    QFETCH(QString, input);
+    QFETCH(QByteArray, bytes);
+    FullDisk disk;
+    if (!disk.make({}, true))
+        QSKIP(qPrintable(disk.why()));
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    lay(input, bytes);
+    const Ran ran = run({u"--output-dir"_s, disk.path(u"."_s), input});
+    QCOMPARE(ran.status, 3);
+    QVERIFY2(ran.errors.contains(u"cannot write in the output folder"_s) &&
+                 ran.errors.contains(u"Read-only file system; nothing was sent"_s),
+             qPrintable(ran.errors));
+    QCOMPARE(server_->requests().size(), 0);
 }
 
 // Numbers, timecodes, blank lines, line ends and a byte-order mark come back

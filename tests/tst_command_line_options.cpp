@@ -225,10 +225,10 @@ void TestCommandLineOptions::refused_data() {
     QTest::newRow("two French catalogues, one co.po")
         << QByteArrayList{"--translate", "--output-dir", "out", "a/fr.po", "b/fr_FR.po"}
         << "two inputs would be written to the same file \"co.po\" in the output folder";
-    QTest::newRow("two catalogues by --format, one co.po")
+    QTest::newRow("two catalogues by --format, one co.txt")
         << QByteArrayList{"--translate", "--output-dir", "out",      "--format",
                           "po",          "fr.txt",       "fr_FR.txt"}
-        << "two inputs would be written to the same file \"co.po\" in the output folder";
+        << "two inputs would be written to the same file \"co.txt\" in the output folder";
     QTest::newRow("two templates, one co.po")
         << QByteArrayList{"--translate", "--output-dir", "out",    "--po-source",
                           "msgid",       "x.pot",        "y/x.pot"}
@@ -266,34 +266,27 @@ void TestCommandLineOptions::names() {
 void TestCommandLineOptions::documentNames_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("format"); // a DocumentFormat
-    QTest::addColumn<int>("source"); // a PoSource
     QTest::addColumn<QByteArray>("name");
     const int po = int(DocumentFormat::Po);
-    QTest::newRow("French catalogue")
-        << QByteArray("po/fr.po") << po << int(PoSource::Detect) << QByteArray("co.po");
+    QTest::newRow("French catalogue") << QByteArray("po/fr.po") << po << QByteArray("co.po");
     QTest::newRow("French catalogue, with its region")
-        << QByteArray("fr_FR.po") << po << int(PoSource::Msgstr) << QByteArray("co.po");
-    QTest::newRow("French msgids")
-        << QByteArray("po/fr.po") << po << int(PoSource::Msgid) << QByteArray("fr.po");
-    QTest::newRow("template") << QByteArray("po/app.pot") << po << int(PoSource::Msgid)
-                              << QByteArray("co.po");
-    QTest::newRow("template in capitals")
-        << QByteArray("po/app.POT") << po << int(PoSource::Msgid) << QByteArray("co.po");
-    QTest::newRow("another catalogue")
-        << QByteArray("app.po") << po << int(PoSource::Msgstr) << QByteArray("app.po");
+        << QByteArray("fr_FR.po") << po << QByteArray("co.po");
+    QTest::newRow("a French tag among the name's parts")
+        << QByteArray("po/sed-4.9.fr.po") << po << QByteArray("sed-4.9.co.po");
+    QTest::newRow("template") << QByteArray("po/app.pot") << po << QByteArray("co.po");
+    QTest::newRow("template in capitals") << QByteArray("po/app.POT") << po << QByteArray("co.po");
+    QTest::newRow("another catalogue") << QByteArray("app.po") << po << QByteArray("app.po");
     QTest::newRow("subtitles") << QByteArray("film/fr.srt") << int(DocumentFormat::Subtitles)
-                               << int(PoSource::Detect) << QByteArray("fr.srt");
-    QTest::newRow("standard input's subtitles") << QByteArray("-") << int(DocumentFormat::Subtitles)
-                                                << int(PoSource::Detect) << QByteArray("stdin.srt");
-    QTest::newRow("standard input's catalogue")
-        << QByteArray("-") << po << int(PoSource::Msgid) << QByteArray("stdin.po");
+                               << QByteArray("fr.srt");
+    QTest::newRow("standard input's subtitles")
+        << QByteArray("-") << int(DocumentFormat::Subtitles) << QByteArray("stdin.srt");
+    QTest::newRow("standard input's catalogue") << QByteArray("-") << po << QByteArray("stdin.po");
 }
 
 void TestCommandLineOptions::documentNames() {
     QFETCH(QByteArray, input);
     QFETCH(int, format);
-    QFETCH(int, source);
-    QTEST(outputFileName(input, DocumentFormat(format), PoSource(source)), "name");
+    QTEST(outputFileName(input, DocumentFormat(format)), "name");
 }
 
 void TestCommandLineOptions::formats_data() {

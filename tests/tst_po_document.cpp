@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/po_document.h"
 
+#include "documents/catalogue_names.h"
+#include "velunio_version.h"
+
 #include "tests/support/files.h"
 #include "tests/support/po_files.h"
 
@@ -57,25 +60,29 @@ class TestPoDocument : public QObject {
             << QByteArray(
                    "#. The main window\n#: src/main.c:12\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n")
             << QStringList{u"Ouvrir"_s}
-            << QByteArray("#. The main window\n#: src/main.c:12\n#, fuzzy\nmsgid \"Open\"\n"
-                          "msgstr \"[co] Ouvrir\"\n");
+            << recorded({u"Ouvrir"_s}, {u"[co] Ouvrir"_s}) +
+                   "#. The main window\n#: src/main.c:12\n#, fuzzy\nmsgid \"Open\"\n"
+                   "msgstr \"[co] Ouvrir\"\n";
         QTest::newRow("not marked fuzzy")
             << u"velo.po"_s << detect << false << kFrenchHeader
             << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n") << QStringList{u"Ouvrir"_s}
-            << QByteArray("msgid \"Open\"\nmsgstr \"[co] Ouvrir\"\n");
+            << recorded({u"Ouvrir"_s}, {u"[co] Ouvrir"_s}) +
+                   "msgid \"Open\"\nmsgstr \"[co] Ouvrir\"\n";
         QTest::newRow("context and translator's comment")
             << u"velo.po"_s << detect << false << kFrenchHeader
             << QByteArray("# Keep it short\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Fichier\"\n")
             << QStringList{u"Fichier"_s}
-            << QByteArray("# Keep it short\nmsgctxt \"menu\"\nmsgid \"File\"\n"
-                          "msgstr \"[co] Fichier\"\n");
+            << "# Keep it short\n" + recorded({u"Fichier"_s}, {u"[co] Fichier"_s}) +
+                   "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"[co] Fichier\"\n";
         QTest::newRow("plural form by form")
             << u"velo.po"_s << detect << false << kFrenchHeader
             << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
                           "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
             << QStringList{u"%d fichier"_s, u"%d fichiers"_s}
-            << QByteArray("#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-                          "msgstr[0] \"[co] %d fichier\"\nmsgstr[1] \"[co] %d fichiers\"\n");
+            << recorded({u"%d fichier"_s, u"%d fichiers"_s},
+                        {u"[co] %d fichier"_s, u"[co] %d fichiers"_s}) +
+                   "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                   "msgstr[0] \"[co] %d fichier\"\nmsgstr[1] \"[co] %d fichiers\"\n";
         QTest::newRow("fuzzy French comes out untranslated")
             << u"velo.po"_s << detect << true << kFrenchHeader
             << QByteArray("#, fuzzy\nmsgid \"Close\"\nmsgstr \"Fermer\"\n") << QStringList{}
@@ -93,26 +100,31 @@ class TestPoDocument : public QObject {
             << u"velo.po"_s << detect << false << kFrenchHeader
             << QByteArray("msgid \"\\nHello\\n\"\nmsgstr \"\\nBonjour\\n\"\n")
             << QStringList{u"Bonjour"_s}
-            << QByteArray("msgid \"\"\n\"\\n\"\n\"Hello\\n\"\nmsgstr \"\"\n\"\\n\"\n"
-                          "\"[co] Bonjour\\n\"\n");
+            << recorded({u"\nBonjour\n"_s}, {u"\n[co] Bonjour\n"_s}) +
+                   "msgid \"\"\n\"\\n\"\n\"Hello\\n\"\nmsgstr \"\"\n\"\\n\"\n"
+                   "\"[co] Bonjour\\n\"\n";
         QTest::newRow("escapes sent as what they stand for")
             << u"velo.po"_s << detect << false << kFrenchHeader
             << QByteArray("msgid \"a\\tb \\\"c\\\"\"\nmsgstr \"a\\tb \\\"c\\\"\"\n")
             << QStringList{u"a\tb \"c\""_s}
-            << QByteArray("msgid \"a\\tb \\\"c\\\"\"\nmsgstr \"[co] a\\tb \\\"c\\\"\"\n");
+            << recorded({u"a\tb \"c\""_s}, {u"[co] a\tb \"c\""_s}) +
+                   "msgid \"a\\tb \\\"c\\\"\"\nmsgstr \"[co] a\\tb \\\"c\\\"\"\n";
         QTest::newRow("French msgids, untranslated entry")
             << u"velo.po"_s << msgid << true
             << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
             << QByteArray("msgid \"Ouvrir\"\nmsgstr \"\"\n") << QStringList{u"Ouvrir"_s}
-            << QByteArray("#, fuzzy\nmsgid \"Ouvrir\"\nmsgstr \"[co] Ouvrir\"\n");
+            << recorded({u"Ouvrir"_s}, {u"[co] Ouvrir"_s}) +
+                   "#, fuzzy\nmsgid \"Ouvrir\"\nmsgstr \"[co] Ouvrir\"\n";
         QTest::newRow("French msgids, plural")
             << u"velo.po"_s << msgid << false
             << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
             << QByteArray("msgid \"un fichier\"\nmsgid_plural \"des fichiers\"\n"
                           "msgstr[0] \"\"\nmsgstr[1] \"\"\n")
             << QStringList{u"un fichier"_s, u"des fichiers"_s}
-            << QByteArray("msgid \"un fichier\"\nmsgid_plural \"des fichiers\"\n"
-                          "msgstr[0] \"[co] un fichier\"\nmsgstr[1] \"[co] des fichiers\"\n");
+            << recorded({u"un fichier"_s, u"des fichiers"_s},
+                        {u"[co] un fichier"_s, u"[co] des fichiers"_s}) +
+                   "msgid \"un fichier\"\nmsgid_plural \"des fichiers\"\n"
+                   "msgstr[0] \"[co] un fichier\"\nmsgstr[1] \"[co] des fichiers\"\n";
         QTest::newRow("French msgids, translated entry kept")
             << u"velo.po"_s << msgid << true
             << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
@@ -154,43 +166,58 @@ class TestPoDocument : public QObject {
         const QString path = laidOut(name, header + entry);
         QCOMPARE(msgfmtCheck(path), QString());
         Result<PoDocument> document = PoDocument::read(
-            path, {.source = PoSource(source), .markFuzzy = markFuzzy}, std::nullopt);
+            path, {.source = PoSource(source), .markFuzzy = markFuzzy, .now = kRunTime},
+            std::nullopt);
         QVERIFY2(document, qPrintable(document ? QString() : document.message()));
         QCOMPARE(document->texts(), sent);
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = document->write(marked(sent), problems);
         QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.message()));
         QVERIFY(problems.empty());
-        const QByteArray expectedHeader =
-            source == int(PoSource::Msgid)
-                ? QByteArray("msgid \"\"\nmsgstr \"\"\n"
-                             "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                             "\"Language: co\\n\"\n"
-                             "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n")
-                : kCorsicanHeader;
-        // The blank line after the header stands before a next entry only.
-        QCOMPARE(*bytes, written.isEmpty() ? expectedHeader.chopped(1) : expectedHeader + written);
+        QCOMPARE(entriesOf(*bytes), written);
         const QString output = laidOut(u"co.po"_s, *bytes);
         QCOMPARE(msgfmtCheck(output), QString());
     }
 
-    // A reply that breaks what gettext checks is never put in use: the entry
-    // stays fuzzy, even without marking, and its msgid is named.
-    void brokenTranslationsStayFuzzy_data() {
+    // A reply that loses a printf directive of its French, or breaks what
+    // gettext checks, is never put in use: the entry stays fuzzy, even
+    // without marking, and its msgid is named. An entry that does not say it
+    // is a format string is checked too, for the directives its msgid holds
+    // as well. Line ends that begin or end the French come back whatever the
+    // service kept of them.
+    void repliesChecked_data() {
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("french");
         QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("problem");   // what the message holds; none when empty
+        QTest::addColumn<QByteArray>("msgstr"); // as written
         QTest::newRow("directive dropped")
             << QByteArray("#, c-format\nmsgid \"%s saved\"\nmsgstr \"%s enregistré\"\n")
-            << u"%s enregistré"_s << u"salvatu"_s;
+            << u"%s enregistré"_s << u"salvatu"_s << u"kept fuzzy"_s << QByteArray("salvatu");
         QTest::newRow("directive changed")
             << QByteArray("#, c-format\nmsgid \"%1$d of %2$d\"\nmsgstr \"%1$d sur %2$d\"\n")
-            << u"%1$d sur %2$d"_s << u"%1$s nant'à %2$d"_s;
+            << u"%1$d sur %2$d"_s << u"%1$s nant'à %2$d"_s << u"kept fuzzy"_s
+            << QByteArray("%1$s nant'à %2$d");
+        QTest::newRow("directive dropped, no format flag")
+            << QByteArray("msgid \"Open %s\"\nmsgstr \"Ouvrir %s\"\n") << u"Ouvrir %s"_s
+            << u"Apre "_s << u"lost the directives %s"_s << QByteArray("Apre ");
+        QTest::newRow("a per cent sign, no format flag")
+            << QByteArray("msgid \"93% of the width\"\nmsgstr \"93 % de la largeur\"\n")
+            << u"93 % de la largeur"_s << u"93 % di a larghezza"_s << QString()
+            << QByteArray("93 % di a larghezza");
+        QTest::newRow("a directive the msgid lacks, no format flag")
+            << QByteArray("msgid \"Rate\"\nmsgstr \"Taux en %d\"\n") << u"Taux en %d"_s
+            << u"Tassu"_s << QString() << QByteArray("Tassu");
+        QTest::newRow("a line feed and a carriage return put back")
+            << QByteArray("msgid \"Aborted\\r\\n\"\nmsgstr \"Interrompu\\r\\n\"\n")
+            << u"Interrompu"_s << u"Interrottu"_s << QString() << QByteArray("Interrottu\\r\\n");
     }
-    void brokenTranslationsStayFuzzy() {
+    void repliesChecked() {
         QFETCH(QByteArray, entry);
         QFETCH(QString, french);
         QFETCH(QString, reply);
+        QFETCH(QString, problem);
+        QFETCH(QByteArray, msgstr);
         const QString path = laidOut(u"velo.po"_s, kFrenchHeader + entry);
         Result<PoDocument> document =
             PoDocument::read(path, {.source = PoSource::Detect, .markFuzzy = false}, std::nullopt);
@@ -199,11 +226,18 @@ class TestPoDocument : public QObject {
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = document->write({{french, reply}}, problems);
         QVERIFY(bytes);
-        QCOMPARE(problems.size(), size_t(1));
-        QVERIFY2(problems.front().message.contains(u"kept fuzzy"_s),
-                 qPrintable(problems.front().message));
-        QVERIFY(bytes->contains("#, fuzzy, c-format\n"));
+        QVERIFY2(bytes->contains("msgstr \"" + msgstr + "\"\n"), bytes->constData());
         QCOMPARE(msgfmtCheck(laidOut(u"co.po"_s, *bytes)), QString());
+        if (problem.isEmpty()) {
+            QVERIFY(problems.empty());
+            QVERIFY(!entriesOf(*bytes).contains("fuzzy"));
+            return;
+        }
+        QCOMPARE(problems.size(), size_t(1));
+        QVERIFY2(problems.front().message.contains(u"kept fuzzy"_s) &&
+                     problems.front().message.contains(problem),
+                 qPrintable(problems.front().message));
+        QVERIFY(entriesOf(*bytes).contains("#, fuzzy"));
     }
 
     // A text whose request failed leaves its entry untranslated, and the
@@ -217,8 +251,9 @@ class TestPoDocument : public QObject {
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = document->write({{u"Fermer"_s, u"Chjode"_s}}, problems);
         QVERIFY(bytes);
-        QCOMPARE(*bytes, kCorsicanHeader + "msgid \"Open\"\nmsgstr \"\"\n\n"
-                                           "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Chjode\"\n");
+        QCOMPARE(entriesOf(*bytes), "msgid \"Open\"\nmsgstr \"\"\n\n" +
+                                        recorded({u"Fermer"_s}, {u"Chjode"_s}) +
+                                        "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Chjode\"\n");
     }
 
     // Where the French is told by the header, the file's name or the option;
@@ -239,6 +274,8 @@ class TestPoDocument : public QObject {
             << u"fr.po"_s << QByteArray() << detect << msgstr << u"co.po"_s;
         QTest::newRow("fr_FR.po, no Language")
             << u"fr_FR.po"_s << QByteArray() << detect << msgstr << u"co.po"_s;
+        QTest::newRow("sed-4.9.fr.po, no Language")
+            << u"sed-4.9.fr.po"_s << QByteArray() << detect << msgstr << u"sed-4.9.co.po"_s;
         QTest::newRow("Language: en")
             << u"velo.po"_s << QByteArray("en") << detect << -1 << QString();
         QTest::newRow("fr.po that says German")
@@ -281,11 +318,10 @@ class TestPoDocument : public QObject {
         }
         QVERIFY(document);
         QCOMPARE(int(document->source()), found);
-        QCOMPARE(PoDocument::outputName(name, document->source()), output);
+        QCOMPARE(corsicanCatalogueName(name), output);
     }
 
-    // A template's placeholders are made valid, and a catalogue in another
-    // charset is read in it and written in UTF-8.
+    // A template in another charset is read in it and written in UTF-8.
     void headerAndCharset() {
         const QByteArray latin1Template =
             "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
@@ -300,12 +336,137 @@ class TestPoDocument : public QObject {
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
         QVERIFY(bytes);
-        QCOMPARE(*bytes,
-                 QByteArray("msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
-                            "\"Language: co\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                            "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
-                            "msgid \"Déjà vu\"\nmsgstr \"[co] Déjà vu\"\n"));
+        QVERIFY2(bytes->contains("\"Content-Type: text/plain; charset=UTF-8\\n\""),
+                 bytes->constData());
+        QCOMPARE(entriesOf(*bytes), recorded({u"Déjà vu"_s}, {u"[co] Déjà vu"_s}) +
+                                        "msgid \"Déjà vu\"\nmsgstr \"[co] Déjà vu\"\n");
         QCOMPARE(msgfmtCheck(laidOut(u"co.po"_s, *bytes)), QString());
+    }
+
+    // A new Corsican catalogue's header: its own comment, team and
+    // translator, the variety named, never the French team's, never fuzzy.
+    void newHeader_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("translator");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("French translation, translator named")
+            << u"fr.po"_s
+            << QByteArray("# French translation of sed.\n# Jean Dupont <jean@example.fr>, 2024.\n"
+                          "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
+                          "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
+                          "\"PO-Revision-Date: 2024-02-01 10:00+0100\\n\"\n"
+                          "\"Last-Translator: Jean Dupont <jean@example.fr>\\n\"\n"
+                          "\"Language-Team: French <traduc@traduc.org>\\n\"\n"
+                          "\"Language: fr\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+                          "\"X-Generator: Poedit 3.4\\n\"\n\n")
+            << 1 << u"Ghjuvanni Santini <g@example.org>"_s
+            << QByteArray("# Corsican (Sartinesu) translation of sed.\n"
+                          "# This file is distributed under the same license as the sed "
+                          "package.\n"
+                          "# Translated by machine with Velunio, for a person to review.\n"
+                          "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
+                          "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
+                          "\"PO-Revision-Date: 2026-01-02 03:04+0000\\n\"\n"
+                          "\"Last-Translator: Ghjuvanni Santini <g@example.org>\\n\"\n"
+                          "\"Language-Team: Corsican (Sartinesu)\\n\"\n"
+                          "\"Language: co\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                          "\"X-Generator: Velunio " VELUNIO_VERSION "\\n\"\n"
+                          "\"X-Velunio-Variety: SAR\\n\"\n\n");
+        // msgfmt leaves a fuzzy header's charset and plural forms out of
+        // the .mo.
+        QTest::newRow("a template's fuzzy header")
+            << u"velo.pot"_s
+            << QByteArray("# SOME DESCRIPTIVE TITLE.\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+                          "\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
+                          "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+                          "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+                          "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+                          "\"Language: \\n\"\n"
+                          "\"Content-Type: text/plain; charset=CHARSET\\n\"\n\n")
+            << 0 << QString()
+            << QByteArray("# Corsican (Cismuntincu) translation of PACKAGE.\n"
+                          "# This file is distributed under the same license as the PACKAGE "
+                          "package.\n"
+                          "# Translated by machine with Velunio, for a person to review.\n"
+                          "msgid \"\"\nmsgstr \"\"\n"
+                          "\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
+                          "\"PO-Revision-Date: 2026-01-02 03:04+0000\\n\"\n"
+                          "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+                          "\"Language-Team: Corsican (Cismuntincu)\\n\"\n"
+                          "\"Language: co\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                          "\"X-Velunio-Variety: CIS\\n\"\n"
+                          "\"X-Generator: Velunio " VELUNIO_VERSION "\\n\"\n\n");
+    }
+    void newHeader() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, header);
+        QFETCH(int, target);
+        QFETCH(QString, translator);
+        QFETCH(QByteArray, written);
+        const QByteArray entry = name.endsWith(u"pot"_s) ? "msgid \"Ouvrir\"\nmsgstr \"\"\n"
+                                                         : "msgid \"Open\"\nmsgstr \"Ouvrir\"\n";
+        const QString path = laidOut(name, header + entry);
+        Result<PoDocument> document = PoDocument::read(
+            path,
+            {.source = name.endsWith(u"pot"_s) ? PoSource::Msgid : PoSource::Detect,
+             .targetIndex = target,
+             .translator = translator,
+             .now = kRunTime},
+            std::nullopt);
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
+        QVERIFY(bytes);
+        QCOMPARE(bytes->first(bytes->size() - entriesOf(*bytes).size()), written);
+        QCOMPARE(msgfmtCheck(laidOut(u"co.po"_s, *bytes)), QString());
+    }
+
+    // The program a catalogue is of, from its Project-Id-Version.
+    void packageNames_data() {
+        QTest::addColumn<QString>("projectIdVersion");
+        QTest::addColumn<QString>("package");
+        QTest::newRow("a version number") << u"GNU diffutils 3.7.41"_s << u"GNU diffutils"_s;
+        QTest::newRow("a version after a dash") << u"bash-5.2-rc1"_s << u"bash"_s;
+        QTest::newRow("a pre-release") << u"coreutils-9.1-pre1"_s << u"coreutils"_s;
+        QTest::newRow("a branch") << u"glib master"_s << u"glib"_s;
+        QTest::newRow("HEAD") << u"gnome-shell HEAD"_s << u"gnome-shell"_s;
+        QTest::newRow("one number") << u"PostgreSQL 15"_s << u"PostgreSQL"_s;
+        QTest::newRow("no version") << u"sed"_s << u"sed"_s;
+        QTest::newRow("a dash in the name") << u"gnome-shell 45.0"_s << u"gnome-shell"_s;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("a template's placeholder") << u"PACKAGE VERSION"_s << QString();
+        QTest::newRow("a language code") << u"fr"_s << QString();
+        QTest::newRow("a language code and region") << u"fr_FR"_s << QString();
+    }
+    void packageNames() {
+        QFETCH(QString, projectIdVersion);
+        QTEST(packageName(projectIdVersion), "package");
+    }
+
+    // A French language tag in a catalogue's name becomes Corsican's.
+    void catalogueNames_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("fr") << u"fr.po"_s << u"co.po"_s;
+        QTest::newRow("fr_CA") << u"fr_CA.po"_s << u"co.po"_s;
+        QTest::newRow("fr-FR") << u"fr-FR.po"_s << u"co.po"_s;
+        QTest::newRow("a dot-separated part") << u"sed-4.9.fr.po"_s << u"sed-4.9.co.po"_s;
+        QTest::newRow("a template") << u"sed.pot"_s << u"co.po"_s;
+        QTest::newRow("no language") << u"velo.po"_s << u"velo.po"_s;
+        QTest::newRow("fr inside a word") << u"fresh.po"_s << u"fresh.po"_s;
+        QTest::newRow("another language") << u"sed-4.9.de.po"_s << u"sed-4.9.de.po"_s;
+    }
+    void catalogueNames() {
+        QFETCH(QString, input);
+        QTEST(corsicanCatalogueName(input), "output");
     }
 
     // A malformed file is named with its line, and nothing of it is sent.
@@ -409,19 +570,23 @@ class TestPoDocument : public QObject {
     }
 
     // What an earlier output holds against the entries of the input now:
-    // what is sent again, and what the new output keeps.
+    // what is sent again, and what the new output keeps. An entry made
+    // before its French was recorded gets its record now.
     void againstAnEarlierOutput_data() {
         QTest::addColumn<QByteArray>("french");  // after the French header
         QTest::addColumn<QByteArray>("earlier"); // the whole earlier output
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QByteArray>("written"); // the whole new output
-        QTest::newRow("the context is part of the key")
+        // msgmerge's way: the same msgid in another context is close.
+        QTest::newRow("the context is part of the key, and the other context close")
             << QByteArray("msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Fichier\"\n\n"
                           "msgid \"File\"\nmsgstr \"Fichier\"\n")
             << kCorsicanHeader + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n"
-            << QStringList{u"Fichier"_s}
-            << kCorsicanHeader + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n\n"
-                                 "#, fuzzy\nmsgid \"File\"\nmsgstr \"[co] Fichier\"\n";
+            << QStringList{}
+            << kCorsicanHeader + "# velunio-fr: - \"Fichier\"\n"
+                                 "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n\n"
+                                 "# velunio-fr: - \"Fichier\"\n#, fuzzy\n#| msgctxt \"menu\"\n"
+                                 "#| msgid \"File\"\nmsgid \"File\"\nmsgstr \"Schedariu\"\n";
         // Its earlier translation stays in the first form, for the person
         // who reviews it: the entry has every form, and nothing is sent.
         QTest::newRow("an entry that gained a plural has every form")
@@ -429,23 +594,21 @@ class TestPoDocument : public QObject {
                           "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
             << kCorsicanHeader + "msgid \"%d file\"\nmsgstr \"%d schedariu\"\n"
             << QStringList{}
-            << kCorsicanHeader + "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+            << kCorsicanHeader + "# velunio-fr: - \"%d fichier\" \"%d fichiers\"\n"
+                                 "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
                                  "msgstr[0] \"%d schedariu\"\nmsgstr[1] \"\"\n";
+        const QByteArray reviewersHeader =
+            QByteArray(kCorsicanHeader)
+                .replace("FULL NAME <EMAIL@ADDRESS>", "Ghjuvanni <g@example.org>")
+                .replace("Language-Team: Corsican (Cismuntincu)",
+                         "Language-Team: Corsu <corsu@example.org>")
+                .replace("# Translated by machine with Velunio, for a person to review.\n",
+                         "# Reviewed by Ghjuvanni, 2026.\n");
         QTest::newRow("header fields a person edited survive")
             << QByteArray("msgid \"Open\"\nmsgstr \"Ouvrir\"\n")
-            << QByteArray(kCorsicanHeader)
-                       .replace("\"Language: co\\n\"\n",
-                                "\"Last-Translator: Ghjuvanni <g@example.org>\\n\"\n"
-                                "\"Language-Team: Corsu <corsu@example.org>\\n\"\n"
-                                "\"Language: co\\n\"\n") +
-                   "msgid \"Open\"\nmsgstr \"Apre\"\n"
+            << reviewersHeader + "# velunio-fr: - \"Ouvrir\"\nmsgid \"Open\"\nmsgstr \"Apre\"\n"
             << QStringList{}
-            << QByteArray(kCorsicanHeader)
-                       .replace("\"Language: co\\n\"\n",
-                                "\"Last-Translator: Ghjuvanni <g@example.org>\\n\"\n"
-                                "\"Language-Team: Corsu <corsu@example.org>\\n\"\n"
-                                "\"Language: co\\n\"\n") +
-                   "msgid \"Open\"\nmsgstr \"Apre\"\n";
+            << reviewersHeader + "# velunio-fr: - \"Ouvrir\"\nmsgid \"Open\"\nmsgstr \"Apre\"\n";
     }
     void againstAnEarlierOutput() {
         QFETCH(QByteArray, french);
@@ -455,7 +618,7 @@ class TestPoDocument : public QObject {
         const QString input = laidOut(u"fr.po"_s, kFrenchHeader + french);
         const QString earlierPath = laidOut(u"earlier/co.po"_s, earlier);
         QCOMPARE(msgfmtCheck(earlierPath), QString());
-        Result<PoDocument> document = PoDocument::read(input, {}, earlierPath);
+        Result<PoDocument> document = PoDocument::read(input, {.now = kRunTime}, earlierPath);
         QVERIFY2(document, qPrintable(document ? QString() : document.message()));
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = document->write(marked(document->texts()), problems);
@@ -465,6 +628,10 @@ class TestPoDocument : public QObject {
         QCOMPARE(msgfmtCheck(laidOut(u"earlier/co.po"_s, *bytes)), QString());
     }
 
+    // A reviewed output survives the next run, which sends only what is new
+    // and keeps what is gone as obsolete entries; a run that changes no
+    // entry writes the same bytes, its revision date untouched, though the
+    // template it follows is newer.
     void earlierOutputIsKept() {
         const QString french =
             laidOut(u"fr.po"_s, kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
@@ -473,23 +640,289 @@ class TestPoDocument : public QObject {
             u"earlier/co.po"_s, kCorsicanHeader + "# reviewed\nmsgid \"Open\"\nmsgstr \"Apre\"\n\n"
                                                   "#, fuzzy\nmsgid \"Save\"\nmsgstr \"Salva\"\n\n"
                                                   "msgid \"Close\"\nmsgstr \"\"\n");
-        Result<PoDocument> first = PoDocument::read(french, {}, earlier);
+        Result<PoDocument> first = PoDocument::read(french, {.now = kRunTime}, earlier);
         QVERIFY(first);
         QCOMPARE(first->texts(), QStringList{u"Fermer"_s});
         std::vector<Failure> problems;
         const Result<QByteArray> bytes = first->write({{u"Fermer"_s, u"Chjode"_s}}, problems);
         QVERIFY(bytes);
-        QCOMPARE(*bytes, kCorsicanHeader + "# reviewed\nmsgid \"Open\"\nmsgstr \"Apre\"\n\n"
-                                           "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Chjode\"\n\n"
-                                           "#, fuzzy\n#~ msgid \"Save\"\n#~ msgstr \"Salva\"\n");
+        QCOMPARE(*bytes, kCorsicanHeader +
+                             "# reviewed\n# velunio-fr: - \"Ouvrir\"\n"
+                             "msgid \"Open\"\nmsgstr \"Apre\"\n\n" +
+                             recorded({u"Fermer"_s}, {u"Chjode"_s}) +
+                             "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Chjode\"\n\n"
+                             "#, fuzzy\n#~ msgid \"Save\"\n#~ msgstr \"Salva\"\n");
         QCOMPARE(msgfmtCheck(laidOut(u"earlier/co.po"_s, *bytes)), QString());
 
-        Result<PoDocument> second = PoDocument::read(french, {}, earlier);
+        QVERIFY(writeFile(french,
+                          QByteArray(kFrenchHeader)
+                                  .replace("\"Project-Id-Version: velo 1.0\\n\"\n",
+                                           "\"Project-Id-Version: velo 1.0\\n\"\n"
+                                           "\"POT-Creation-Date: 2026-03-01 10:00+0100\\n\"\n") +
+                              "msgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+                              "msgid \"Close\"\nmsgstr \"Fermer\"\n"));
+        Result<PoDocument> second =
+            PoDocument::read(french, {.now = kRunTime.addDays(30)}, earlier);
         QVERIFY(second);
         QCOMPARE(second->texts(), QStringList());
         const Result<QByteArray> again = second->write({}, problems);
         QVERIFY(again);
-        QCOMPARE(*again, *bytes);
+        QCOMPARE(entriesOf(*again), entriesOf(*bytes));
+        QVERIFY2(again->contains("\"POT-Creation-Date: 2026-03-01 10:00+0100\\n\"") &&
+                     again->contains("\"PO-Revision-Date: 2026-01-02 03:04+0000\\n\""),
+                 again->constData());
+    }
+
+    // An earlier output is merged only when it is this catalogue's
+    // translation into this variety: another's is refused, naming both, and
+    // one made before the variety was named is taken as this run's, said.
+    void whoseEarlierOutput_data() {
+        QTest::addColumn<QByteArray>("frenchHeader");
+        QTest::addColumn<QByteArray>("earlierHeader");
+        QTest::addColumn<QByteArray>("earlierEntries");
+        QTest::addColumn<QString>("refusal"); // what it says; empty: merged
+        QTest::addColumn<QString>("note");
+        const QByteArray entries = "msgid \"Open\"\nmsgstr \"Apre\"\n";
+        QTest::newRow("this catalogue, this variety")
+            << kFrenchHeader << kCorsicanHeader << entries << QString() << QString();
+        QTest::newRow("another variety")
+            << kFrenchHeader << QByteArray(kCorsicanHeader).replace("Variety: CIS", "Variety: SAR")
+            << entries << u"is in Sartinesu, not Cismuntincu: nothing was sent for it"_s
+            << QString();
+        QTest::newRow("a variety unknown")
+            << kFrenchHeader << QByteArray(kCorsicanHeader).replace("Variety: CIS", "Variety: XYZ")
+            << entries << u"is in the variety \"XYZ\", not Cismuntincu"_s << QString();
+        QTest::newRow("another program")
+            << kFrenchHeader << QByteArray(kCorsicanHeader).replace("velo 1.0", "GNU tar 1.35")
+            << entries << u"is the translation of GNU tar, not of velo"_s << QString();
+        QTest::newRow("another version of this program")
+            << kFrenchHeader << QByteArray(kCorsicanHeader).replace("velo 1.0", "velo-0.9-rc2")
+            << entries << QString() << QString();
+        QTest::newRow("a program of the same project, few msgids shared")
+            << kFrenchHeader << kCorsicanHeader
+            << entries + "\nmsgid \"Dump\"\nmsgstr \"\"\n\nmsgid \"Restore\"\nmsgstr \"\"\n"
+            << u"shares only 1 of its 3 entries with it"_s << QString();
+        QTest::newRow("no program named, msgids shared")
+            << QByteArray(kFrenchHeader).replace("velo 1.0", "fr")
+            << QByteArray(kCorsicanHeader).replace("velo 1.0", "PACKAGE VERSION") << entries
+            << QString() << QString();
+        QTest::newRow("no variety named")
+            << kFrenchHeader
+            << QByteArray(kCorsicanHeader).replace("\"X-Velunio-Variety: CIS\\n\"\n", "") << entries
+            << QString()
+            << u"names no variety; it is taken as Cismuntincu, and named so from now on"_s;
+    }
+    void whoseEarlierOutput() {
+        QFETCH(QByteArray, frenchHeader);
+        QFETCH(QByteArray, earlierHeader);
+        QFETCH(QByteArray, earlierEntries);
+        QFETCH(QString, refusal);
+        QFETCH(QString, note);
+        const QString input =
+            laidOut(u"fr.po"_s, frenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir\"\n");
+        const QByteArray before = earlierHeader + earlierEntries;
+        const QString earlier = laidOut(u"earlier/co.po"_s, before);
+        Result<PoDocument> document = PoDocument::read(input, {.now = kRunTime}, earlier);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!document);
+            QVERIFY2(document.message().startsWith(input + u": the earlier output "_s + earlier) &&
+                         document.message().contains(refusal),
+                     qPrintable(document.message()));
+            QCOMPARE(fileBytes(earlier), before);
+            return;
+        }
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        QCOMPARE(document->texts(), QStringList());
+        QCOMPARE(document->notes(),
+                 note.isEmpty()
+                     ? QStringList()
+                     : QStringList{input + u": the earlier output "_s + earlier + u' ' + note});
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write({}, problems);
+        QVERIFY(bytes);
+        QVERIFY2(bytes->contains("\"X-Velunio-Variety: CIS\\n\""), bytes->constData());
+        QVERIFY2(bytes->contains("msgstr \"Apre\""), bytes->constData());
+    }
+
+    // A rerun after the French changed: an entry whose Corsican is still the
+    // machine's is sent again; one a person changed is kept for the person
+    // to look at. Either way it is fuzzy, the French before shown. A msgid
+    // changed a little carries its translation across as msgmerge does.
+    void frenchChanged_data() {
+        QTest::addColumn<QByteArray>(
+            "reviewed");                       // the first output's entries, as a person left them
+        QTest::addColumn<QByteArray>("after"); // the French entry of the second run
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QByteArray>("written"); // the entries of the second output
+        const QByteArray open = "msgid \"Open the file\"\nmsgstr \"Ouvrir le fichier\"\n";
+        const QByteArray openChanged = "msgid \"Open the file\"\nmsgstr \"Ouvrir ce fichier\"\n";
+        const QByteArray machines =
+            recorded({u"Ouvrir le fichier"_s}, {u"[co] Ouvrir le fichier"_s}) +
+            "#, fuzzy\nmsgid \"Open the file\"\n"
+            "msgstr \"[co] Ouvrir le fichier\"\n";
+        const QByteArray was = "# velunio-fr: was \"Ouvrir le fichier\"\n";
+        QTest::newRow("French changed, the machine's Corsican: sent again")
+            << machines << openChanged << QStringList{u"Ouvrir ce fichier"_s}
+            << recorded({u"Ouvrir ce fichier"_s}, {u"[co] Ouvrir ce fichier"_s}) + was +
+                   "#, fuzzy\nmsgid \"Open the file\"\nmsgstr \"[co] Ouvrir ce fichier\"\n";
+        const QByteArray personal =
+            QByteArray(machines)
+                .replace("#, fuzzy\n", "")
+                .replace("msgstr \"[co] Ouvrir le fichier\"", "msgstr \"Apre u schedariu\"");
+        QTest::newRow("French changed, a person's Corsican: kept, fuzzy")
+            << personal << openChanged << QStringList{}
+            << QByteArray(personal)
+                   .replace("\"Ouvrir le fichier\"\n", "\"Ouvrir ce fichier\"\n" + was)
+                   .replace("msgid", "#, fuzzy\nmsgid");
+        QTest::newRow("French unchanged, reviewed: nothing")
+            << QByteArray(machines).replace("#, fuzzy\n", "") << open << QStringList{}
+            << QByteArray(machines).replace("#, fuzzy\n", "");
+        QTest::newRow("the change seen by a person: the French before goes")
+            << recorded({u"Ouvrir ce fichier"_s}, {u"Apre"_s}) + was +
+                   "msgid \"Open the file\"\nmsgstr \"Apre stu schedariu\"\n"
+            << openChanged << QStringList{}
+            << recorded({u"Ouvrir ce fichier"_s}, {u"Apre"_s}) +
+                   "msgid \"Open the file\"\nmsgstr \"Apre stu schedariu\"\n";
+        const QByteArray closeMsgid = "msgid \"Open the files\"\nmsgstr \"Ouvrir les fichiers\"\n";
+        QTest::newRow("msgid changed a little, a person's Corsican: carried across")
+            << personal << closeMsgid << QStringList{}
+            << QByteArray(personal)
+                   .replace("\"Ouvrir le fichier\"\n", "\"Ouvrir les fichiers\"\n" + was)
+                   .replace("msgid \"Open the file\"",
+                            "#, fuzzy\n#| msgid \"Open the file\"\nmsgid \"Open the files\"");
+        QTest::newRow("msgid changed a little, the machine's Corsican: sent again")
+            << machines << closeMsgid << QStringList{u"Ouvrir les fichiers"_s}
+            << recorded({u"Ouvrir les fichiers"_s}, {u"[co] Ouvrir les fichiers"_s}) + was +
+                   "#, fuzzy\n#| msgid \"Open the file\"\nmsgid \"Open the files\"\n"
+                   "msgstr \"[co] Ouvrir les fichiers\"\n";
+        QTest::newRow("msgid rewritten: a new entry, the old one obsolete")
+            << personal << QByteArray("msgid \"Save as\"\nmsgstr \"Enregistrer sous\"\n")
+            << QStringList{u"Enregistrer sous"_s}
+            << recorded({u"Enregistrer sous"_s}, {u"[co] Enregistrer sous"_s}) +
+                   "#, fuzzy\nmsgid \"Save as\"\nmsgstr \"[co] Enregistrer sous\"\n\n" +
+                   QByteArray(personal).replace("msgid", "#~ msgid").replace("msgstr", "#~ msgstr");
+    }
+    void frenchChanged() {
+        QFETCH(QByteArray, reviewed);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, sent);
+        // An entry the two runs share, as most are.
+        const QByteArray quit = "msgid \"Quit\"\nmsgstr \"Quitter\"\n\n";
+        const QByteArray quitted =
+            recorded({u"Quitter"_s}, {u"Esce"_s}) + "msgid \"Quit\"\nmsgstr \"Esce\"\n\n";
+        const QString input = laidOut(u"fr.po"_s, kFrenchHeader + quit + after);
+        const QString earlier = laidOut(u"earlier/co.po"_s, kCorsicanHeader + quitted + reviewed);
+        Result<PoDocument> document = PoDocument::read(input, {.now = kRunTime}, earlier);
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        QCOMPARE(document->texts(), sent);
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(sent), problems);
+        QVERIFY(bytes);
+        QFETCH(QByteArray, written);
+        QCOMPARE(entriesOf(*bytes), quitted + written);
+        QCOMPARE(msgfmtCheck(laidOut(u"earlier/co.po"_s, *bytes)), QString());
+    }
+
+    // A French entry sent again whose reply does not come keeps its
+    // Corsican, fuzzy, and its record of the French before: the next run
+    // sends it again.
+    void resentWithoutReply() {
+        const QString input =
+            laidOut(u"fr.po"_s, kFrenchHeader + "msgid \"Open\"\nmsgstr \"Ouvrir ceci\"\n");
+        const QByteArray machines =
+            recorded({u"Ouvrir"_s}, {u"Apre"_s}) + "msgid \"Open\"\nmsgstr \"Apre\"\n";
+        const QString earlier = laidOut(u"earlier/co.po"_s, kCorsicanHeader + machines);
+        for (int run = 0; run < 2; ++run) {
+            Result<PoDocument> document = PoDocument::read(input, {.now = kRunTime}, earlier);
+            QVERIFY(document);
+            QCOMPARE(document->texts(), QStringList{u"Ouvrir ceci"_s});
+            std::vector<Failure> problems;
+            const Result<QByteArray> bytes = document->write({}, problems);
+            QVERIFY(bytes);
+            QCOMPARE(entriesOf(*bytes), recorded({u"Ouvrir"_s}, {u"Apre"_s}) +
+                                            "#, fuzzy\nmsgid \"Open\"\nmsgstr \"Apre\"\n");
+            QVERIFY(writeFile(earlier, *bytes));
+        }
+    }
+
+    // The French forms for Corsican's singular and plural are those the
+    // French rule gives for one and for many, whatever their number and
+    // their order; a rule that cannot be evaluated refuses the catalogue.
+    void pluralForms_data() {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<int>("forms");
+        QTest::addColumn<QStringList>("sent"); // empty: refused
+        const QStringList formNames{u"form0"_s, u"form1"_s, u"form2"_s,
+                                    u"form3"_s, u"form4"_s, u"form5"_s};
+        QTest::newRow("1 form") << QByteArray("nplurals=1; plural=0;") << 1
+                                << QStringList{u"form0"_s, u"form0"_s};
+        QTest::newRow("2 forms") << QByteArray("nplurals=2; plural=(n > 1);") << 2
+                                 << QStringList{u"form0"_s, u"form1"_s};
+        QTest::newRow("3 forms, one for millions")
+            << QByteArray("nplurals=3; plural=(n == 0 || n == 1) ? 0 : n != 0 && n % 1000000 == "
+                          "0 ? 1 : 2;")
+            << 3 << QStringList{u"form0"_s, u"form2"_s};
+        QTest::newRow("4 forms")
+            << QByteArray("nplurals=4; plural=(n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || "
+                          "n%100==4 ? 2 : 3);")
+            << 4 << QStringList{u"form0"_s, u"form3"_s};
+        QTest::newRow("6 forms")
+            << QByteArray("nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && "
+                          "n%100<=10 ? 3 : n%100>=11 ? 4 : 5;")
+            << 6 << QStringList{u"form1"_s, u"form3"_s};
+        QTest::newRow("a rule that divides by zero")
+            << QByteArray("nplurals=2; plural=n/0;") << 2 << QStringList{};
+    }
+    void pluralForms() {
+        QFETCH(QByteArray, rule);
+        QFETCH(int, forms);
+        QFETCH(QStringList, sent);
+        QByteArray entry = "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n";
+        for (int form = 0; form < forms; ++form)
+            entry += "msgstr[" + QByteArray::number(form) + "] \"form" + QByteArray::number(form) +
+                     "\"\n";
+        const QString path =
+            laidOut(u"fr.po"_s,
+                    QByteArray(kFrenchHeader).replace("nplurals=2; plural=(n > 1);", rule) + entry);
+        Result<PoDocument> document = PoDocument::read(path, {.now = kRunTime}, std::nullopt);
+        if (sent.isEmpty()) {
+            QVERIFY(!document);
+            QVERIFY2(document.message().startsWith(path + u": its plural forms cannot be told"_s) &&
+                         document.message().endsWith(u"nothing was sent"_s),
+                     qPrintable(document.message()));
+            return;
+        }
+        QVERIFY2(document, qPrintable(document ? QString() : document.message()));
+        QCOMPARE(document->texts(), sent);
+        std::vector<Failure> problems;
+        const Result<QByteArray> bytes = document->write(marked(sent), problems);
+        QVERIFY(bytes);
+        QVERIFY2(entriesOf(*bytes).endsWith("msgstr[0] \"[co] " + sent[0].toUtf8() +
+                                            "\"\nmsgstr[1] \"[co] " + sent[1].toUtf8() + "\"\n"),
+                 bytes->constData());
+        QCOMPARE(msgfmtCheck(laidOut(u"co.po"_s, *bytes)), QString());
+    }
+
+    // gettext's reader ends a text at a NUL without a word: the catalogue is
+    // refused, the line named.
+    void nulByte_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("a NUL byte") << QByteArray("msgid \"a\"\nmsgstr \"b\0c\"\n", 22);
+        QTest::newRow("an octal escape") << QByteArray("msgid \"a\"\nmsgstr \"b\\0c\"\n");
+        QTest::newRow("a hexadecimal escape") << QByteArray("msgid \"a\"\nmsgstr \"b\\x00z\"\n");
+    }
+    void nulByte() {
+        QFETCH(QByteArray, entry);
+        const QString path = laidOut(u"fr.po"_s, kFrenchHeader + entry);
+        const Result<PoDocument> document = PoDocument::read(path, {}, std::nullopt);
+        QVERIFY(!document);
+        QVERIFY2(document.message().startsWith(path + u":11: a text holds a NUL byte"_s),
+                 qPrintable(document.message()));
+    }
+    void escapesThatAreNoNul() {
+        const QString path = laidOut(
+            u"fr.po"_s, kFrenchHeader + "# a comment \\0\nmsgid \"a\\\\0\"\nmsgstr \"b\\01\"\n");
+        QVERIFY(PoDocument::read(path, {}, std::nullopt));
     }
 };
 

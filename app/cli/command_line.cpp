@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/command_line.h"
 
-#include "app/diagnostics.h"
 #include "app/cli/exit_status.h"
+#include "app/diagnostics.h"
 #include "service/settings_table.h"
 #include "velunio_version.h"
 
@@ -30,7 +30,9 @@ constexpr std::string_view kDescription = //
 
 constexpr std::string_view kSettings = //
     "The service settings come from the VELUNIO_* environment variables and the\n"
-    "proxy from https_proxy, http_proxy, all_proxy and no_proxy: see tk-translate(1).\n";
+    "proxy from https_proxy, http_proxy, all_proxy and no_proxy: see tk-translate(1).\n"
+    "VELUNIO_TRANSLATOR (\"Name <address>\") is the Last-Translator of a new Corsican\n"
+    "catalogue.\n";
 
 // The exit statuses' table, laid out as the options' list.
 [[nodiscard]] std::string exitStatusList() {

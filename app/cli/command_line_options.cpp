@@ -330,8 +330,7 @@ void readShortOptions(std::span<const char* const> arguments, size_t& at, GivenA
         return Done{};
     QSet<QByteArray> names;
     for (const QByteArray& input : options.inputs) {
-        const QByteArray name =
-            outputFileName(input, formatOf(input, options.format), options.poSource);
+        const QByteArray name = outputFileName(input, formatOf(input, options.format));
         if (names.contains(name))
             return Failure{QStringLiteral("two inputs would be written to the same file "
                                           "\"%1\" in the output folder")

@@ -1,24 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/command_line_translate.h"
 
-#include "app/credential_wait.h"
-#include "app/diagnostics.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/input_names.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/text_outcome.h"
+#include "app/credential_wait.h"
+#include "app/diagnostics.h"
 #include "app/input_wait.h"
 #include "app/platform.h"
-#include "app/cli/progress_line.h"
 #include "app/settings_in_force.h"
-#include "app/cli/text_outcome.h"
 #include "base/file_names.h"
 #include "base/regular_file.h"
 #include "base/system_error.h"
+#include "base/writable_folder.h"
 #include "documents/document.h"
 #include "documents/translation_run.h"
 #include "lang/codes.h"
 #include "service/translation_queue.h"
 #include "text/text_file_io.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -183,7 +185,7 @@ class DocumentRun {
         if (const int asked = confirmed(requests); asked != kAllTranslated) {
             return interruption_.happened() ? interruption_.exitStatus() : severer(status_, asked);
         }
-        if (!makeOutputFolder())
+        if (!makeOutputFolders())
             return severer(status_, kNoTranslation);
         translate(requests);
         if (interruption_.happened())
@@ -232,7 +234,7 @@ class DocumentRun {
         QDir folder(fileNameFromBytes(*options_.outputDir));
         if (options_.allTargets)
             folder.setPath(folder.filePath(varietyName(targetIndex)));
-        return folder.filePath(fileNameFromBytes(outputFileName(input, format, options_.poSource)));
+        return folder.filePath(fileNameFromBytes(outputFileName(input, format)));
     }
 
     // Every input read, in order, into a task for each variety. A failure
@@ -282,10 +284,15 @@ class DocumentRun {
                  .markFuzzy = options_.markFuzzy,
                  .undetectedHint = QStringLiteral("give --po-source msgid if its msgids are "
                                                   "French, or --po-source msgstr if its "
-                                                  "translations are")},
+                                                  "translations are"),
+                 .targetIndex = target,
+                 .translator = qEnvironmentVariable("VELUNIO_TRANSLATOR"),
+                 .now = startedAt_},
                 path);
             if (!document)
                 return refuse(document.message());
+            for (const QString& note : document->notes())
+                printDiagnostic(note);
             run_.add(std::move(*document), target);
             tasks_.push_back({.input = input, .targetIndex = target, .outputPath = path});
         }
@@ -342,22 +349,42 @@ class DocumentRun {
                  QString::number(characters));
     }
 
-    // Makes --output-dir, with its parents, when missing: before anything is
-    // sent, so that a folder that cannot be made costs nothing.
-    [[nodiscard]] bool makeOutputFolder() {
+    // Makes --output-dir, with its parents, when missing, and each folder
+    // the outputs go to, and tries writing in each: before anything is sent,
+    // so that a folder that cannot be made or written costs nothing.
+    [[nodiscard]] bool makeOutputFolders() {
         if (!options_.outputDir)
             return true;
-        const QString shown = shownFileName(fileNameFromBytes(*options_.outputDir));
+        QStringList folders;
+        for (const Task& task : tasks_) {
+            const QString folder = QFileInfo(*task.outputPath).path();
+            if (!folders.contains(folder))
+                folders.append(folder);
+        }
+        return std::all_of(folders.begin(), folders.end(),
+                           [](const QString& folder) { return makeWritableFolder(folder); });
+    }
+
+    [[nodiscard]] static bool makeWritableFolder(const QString& path) {
+        const QString shown = shownFileName(path);
         std::error_code error;
-        const std::filesystem::path folder(options_.outputDir->toStdString());
-        if (std::filesystem::create_directories(folder, error) || !error)
-            return true;
-        if (error == std::errc::file_exists || error == std::errc::not_a_directory)
-            printDiagnostic(QStringLiteral("the output folder \"%1\" is not a folder").arg(shown));
-        else
-            printDiagnostic(QStringLiteral("cannot make the output folder \"%1\": %2")
-                                .arg(shown, systemErrorText(error.value())));
-        return false;
+        const std::filesystem::path folder(fileNameBytes(path).toStdString());
+        if (!std::filesystem::create_directories(folder, error) && error) {
+            if (error == std::errc::file_exists || error == std::errc::not_a_directory)
+                printDiagnostic(
+                    QStringLiteral("the output folder \"%1\" is not a folder: nothing was sent")
+                        .arg(shown));
+            else
+                printDiagnostic(
+                    QStringLiteral("cannot make the output folder \"%1\": %2; nothing was sent")
+                        .arg(shown, systemErrorText(error.value())));
+            return false;
+        }
+        if (const Status writable = tryWritingIn(path); !writable) {
+            printDiagnostic(writable.message() + QStringLiteral("; nothing was sent"));
+            return false;
+        }
+        return true;
     }
 
     // Sends `requests` and writes each output once its texts are back.
@@ -533,6 +560,8 @@ class DocumentRun {
     Interruption& interruption_;
     const ServiceSettings settings_;
     const TargetAndKey defaults_;
+    // The revision date of the catalogues written.
+    const QDateTime startedAt_ = QDateTime::currentDateTime();
     TranslationRun run_;
     std::vector<Task> tasks_; // the run's documents' inputs and outputs
     int status_ = kAllTranslated;

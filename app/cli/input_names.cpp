@@ -2,6 +2,7 @@
 #include "app/cli/input_names.h"
 
 #include "base/file_names.h"
+#include "documents/catalogue_names.h"
 
 namespace velunio {
 namespace {
@@ -33,14 +34,12 @@ DocumentFormat formatOf(const QByteArray& input, const std::optional<DocumentFor
     return DocumentFormat::Text;
 }
 
-QByteArray outputFileName(const QByteArray& input, DocumentFormat format, PoSource source) {
+QByteArray outputFileName(const QByteArray& input, DocumentFormat format) {
     const QByteArray name =
         input == kStandardInput ? standardInputName(format) : input.mid(input.lastIndexOf('/') + 1);
     if (format != DocumentFormat::Po)
         return name;
-    // Whatever is not refused is read as a French translation.
-    return fileNameBytes(PoDocument::outputName(
-        fileNameFromBytes(name), source == PoSource::Detect ? PoSource::Msgstr : source));
+    return fileNameBytes(corsicanCatalogueName(fileNameFromBytes(name)));
 }
 
 QString shownInput(const QByteArray& input) {

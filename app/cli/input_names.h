@@ -4,7 +4,6 @@
 #pragma once
 
 #include "documents/document_format.h"
-#include "documents/po_document.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,12 +23,11 @@ inline constexpr char kStandardInput[] = "-";
 
 // The name under which --output-dir writes the translation of `input` read
 // in `format`: the input's file name, "stdin" for standard input with the
-// format's extension (stdin.txt), and a catalogue's as
-// PoDocument::outputName() gives it for French found in `source` (fr.po
-// becomes co.po).
+// format's extension (stdin.txt), and a catalogue's with its French language
+// tag made Corsican's (fr.po and sed-4.9.fr.po give co.po and sed-4.9.co.po;
+// a template gives co.po).
 [[nodiscard]] QByteArray outputFileName(const QByteArray& input,
-                                        DocumentFormat format = DocumentFormat::Text,
-                                        PoSource source = PoSource::Msgstr);
+                                        DocumentFormat format = DocumentFormat::Text);
 
 // How an input is named in messages: as given, or "standard input".
 [[nodiscard]] QString shownInput(const QByteArray& input);
