@@ -290,7 +290,9 @@ void carry(PoDocument::Parts& parts, po_message_t message, po_message_t from, bo
         return;
     }
     po_message_set_fuzzy(message, 1);
-    if (record->mark == machineMark(poTranslations(message))) {
+    // The earlier entry's own forms: an entry that gained a plural has one
+    // more now.
+    if (record->mark == machineMark(poTranslations(from))) {
         parts.plans.push_back({message, *french, record->french, true});
         return;
     }

@@ -783,6 +783,17 @@ class TestPoDocument : public QObject {
             << openChanged << QStringList{}
             << recorded({u"Ouvrir ce fichier"_s}, {u"Apre"_s}) +
                    "msgid \"Open the file\"\nmsgstr \"Apre stu schedariu\"\n";
+        QTest::newRow("a plural gained, the machine's Corsican: sent again")
+            << recorded({u"%d fichier"_s}, {u"[co] %d fichier"_s}) +
+                   "#, fuzzy\nmsgid \"%d file\"\nmsgstr \"[co] %d fichier\"\n"
+            << QByteArray("msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                          "msgstr[0] \"%d fichier\"\nmsgstr[1] \"%d fichiers\"\n")
+            << QStringList{u"%d fichier"_s, u"%d fichiers"_s}
+            << recorded({u"%d fichier"_s, u"%d fichiers"_s},
+                        {u"[co] %d fichier"_s, u"[co] %d fichiers"_s}) +
+                   "# velunio-fr: was \"%d fichier\"\n#, fuzzy\nmsgid \"%d file\"\n"
+                   "msgid_plural \"%d files\"\nmsgstr[0] \"[co] %d fichier\"\n"
+                   "msgstr[1] \"[co] %d fichiers\"\n";
         const QByteArray closeMsgid = "msgid \"Open the files\"\nmsgstr \"Ouvrir les fichiers\"\n";
         QTest::newRow("msgid changed a little, a person's Corsican: carried across")
             << personal << closeMsgid << QStringList{}
