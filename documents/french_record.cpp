@@ -3,6 +3,11 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
 namespace velunio {
 namespace {
 
@@ -11,32 +16,40 @@ constexpr QByteArrayView kWas = "was ";
 // Enough to tell a person's change from the machine's text.
 constexpr qsizetype kMarkLength = 8;
 
+// The escapes of a quoted text, as a catalogue writes them.
+constexpr std::array<std::pair<char, char>, 5> kEscapes{
+    {{'\\', '\\'}, {'"', '"'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}}};
+
 // A comment ends at its line's end: a text's line ends and quotes are
-// escaped as a catalogue escapes them.
+// escaped as a catalogue escapes them, and other control characters (a bell
+// in bash's texts) as "\x07", which would stand raw in the file.
 [[nodiscard]] QByteArray quoted(const QString& text) {
     QByteArray out = "\"";
     for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
+        const auto* escape = std::find_if(kEscapes.begin(), kEscapes.end(),
+                                          [c](const auto& e) { return e.first == c; });
+        if (escape != kEscapes.end())
+            out += '\\' + QByteArray(1, escape->second);
+        else if (uchar(c) < 0x20 || c == 0x7f)
+            out += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        else
             out += c;
-        }
     }
     return out + '"';
+}
+
+// What the escape at `at` (after its backslash) stands for, `at` left on its
+// last character; none when it is none of ours.
+[[nodiscard]] std::optional<char> unescaped(QByteArrayView line, qsizetype& at) {
+    const auto* escape = std::find_if(kEscapes.begin(), kEscapes.end(),
+                                      [&](const auto& e) { return e.second == line[at]; });
+    if (escape != kEscapes.end())
+        return escape->first;
+    const auto isHex = [](char c) { return std::isxdigit(uchar(c)) != 0; };
+    if (line[at] != 'x' || at + 2 >= line.size() || !isHex(line[at + 1]) || !isHex(line[at + 2]))
+        return std::nullopt;
+    at += 2;
+    return char(line.sliced(at - 1, 2).toByteArray().toInt(nullptr, 16));
 }
 
 [[nodiscard]] QByteArray quotedAll(const QStringList& texts) {
@@ -70,25 +83,10 @@ constexpr qsizetype kMarkLength = 8;
             }
             if (++at >= line.size())
                 return std::nullopt;
-            switch (line[at]) {
-            case '\\':
-                text += '\\';
-                break;
-            case '"':
-                text += '"';
-                break;
-            case 'n':
-                text += '\n';
-                break;
-            case 'r':
-                text += '\r';
-                break;
-            case 't':
-                text += '\t';
-                break;
-            default:
+            const std::optional<char> escaped = unescaped(line, at);
+            if (!escaped)
                 return std::nullopt;
-            }
+            text += *escaped;
         }
         ++at;
         texts.append(QString::fromUtf8(text));

@@ -2,6 +2,7 @@
 #include "documents/po_document.h"
 
 #include "documents/catalogue_names.h"
+#include "documents/french_record.h"
 #include "velunio_version.h"
 
 #include "tests/support/files.h"
@@ -854,6 +855,43 @@ class TestPoDocument : public QObject {
                                             "#, fuzzy\nmsgid \"Open\"\nmsgstr \"Apre\"\n");
             QVERIFY(writeFile(earlier, *bytes));
         }
+    }
+
+    // The record of the French comes back as it was written, whatever the
+    // French holds; a comment not written as ours is no record.
+    void frenchRecords_data() {
+        QTest::addColumn<QByteArray>("comments");
+        QTest::addColumn<bool>("isRecord");
+        const FrenchRecord record{"5d41402a",
+                                  {u"«\u00a0Ouvrir\u00a0» \"%s\"\\\a\r\n\t"_s, u"des fichiers"_s},
+                                  {u"ancien"_s}};
+        QTest::newRow("written, among a person's comments")
+            << "Keep it short\n" + withFrenchRecord("Keep it short\nvelunio-match: 87\n", record)
+            << true;
+        QTest::newRow("no closing quote") << QByteArray("velunio-fr: 5d41402a \"Ouvrir\n") << false;
+        QTest::newRow("an escape not ours")
+            << QByteArray("velunio-fr: 5d41402a \"Ouvrir\\q\"\n") << false;
+        QTest::newRow("a short hexadecimal escape")
+            << QByteArray("velunio-fr: 5d41402a \"Ouvrir\\x7\"\n") << false;
+        QTest::newRow("no text") << QByteArray("velunio-fr: 5d41402a\n") << false;
+        QTest::newRow("the French before alone")
+            << QByteArray("velunio-fr: was \"Ouvrir\"\n") << false;
+        QTest::newRow("two records")
+            << QByteArray("velunio-fr: - \"a\"\nvelunio-fr: - \"b\"\n") << false;
+    }
+    void frenchRecords() {
+        QFETCH(QByteArray, comments);
+        QFETCH(bool, isRecord);
+        const std::optional<FrenchRecord> read = frenchRecordIn(comments);
+        QCOMPARE(read.has_value(), isRecord);
+        if (!isRecord)
+            return;
+        QCOMPARE(read->french.first(), u"«\u00a0Ouvrir\u00a0» \"%s\"\\\a\r\n\t"_s);
+        QCOMPARE(read->was, QStringList{u"ancien"_s});
+        QVERIFY(comments.contains("velunio-match: 87\n"));
+        QVERIFY(!comments.contains('\a'));
+        QCOMPARE(withFrenchRecord(comments, std::nullopt),
+                 "Keep it short\nKeep it short\nvelunio-match: 87\n");
     }
 
     // The French forms for Corsican's singular and plural are those the
