@@ -401,7 +401,8 @@ void makeHeaderCorsican(PoDocument::Parts& parts) {
         }
         comment = orEmpty(po_message_comments(earlier));
     } else {
-        const QString translator = parts.options.translator.trimmed();
+        // One line: a line break would start another header field.
+        const QString translator = parts.options.translator.simplified();
         header = withField(input, "Last-Translator",
                            translator.isEmpty() ? QByteArray("FULL NAME <EMAIL@ADDRESS>")
                                                 : translator.toUtf8());

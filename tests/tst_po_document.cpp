@@ -352,33 +352,36 @@ class TestPoDocument : public QObject {
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("translator");
         QTest::addColumn<QByteArray>("written");
+        const QByteArray french(
+            "# French translation of sed.\n# Jean Dupont <jean@example.fr>, 2024.\n"
+            "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
+            "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
+            "\"PO-Revision-Date: 2024-02-01 10:00+0100\\n\"\n"
+            "\"Last-Translator: Jean Dupont <jean@example.fr>\\n\"\n"
+            "\"Language-Team: French <traduc@traduc.org>\\n\"\n"
+            "\"Language: fr\\n\"\n"
+            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+            "\"X-Generator: Poedit 3.4\\n\"\n\n");
+        const QByteArray sartinesu("# Corsican (Sartinesu) translation of sed.\n"
+                                   "# This file is distributed under the same license as the sed "
+                                   "package.\n"
+                                   "# Translated by machine with Velunio, for a person to review.\n"
+                                   "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
+                                   "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
+                                   "\"PO-Revision-Date: 2026-01-02 03:04+0000\\n\"\n"
+                                   "\"Last-Translator: Ghjuvanni Santini <g@example.org>\\n\"\n"
+                                   "\"Language-Team: Corsican (Sartinesu)\\n\"\n"
+                                   "\"Language: co\\n\"\n"
+                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                   "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                                   "\"X-Generator: Velunio " VELUNIO_VERSION "\\n\"\n"
+                                   "\"X-Velunio-Variety: SAR\\n\"\n\n");
         QTest::newRow("French translation, translator named")
-            << u"fr.po"_s
-            << QByteArray("# French translation of sed.\n# Jean Dupont <jean@example.fr>, 2024.\n"
-                          "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
-                          "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
-                          "\"PO-Revision-Date: 2024-02-01 10:00+0100\\n\"\n"
-                          "\"Last-Translator: Jean Dupont <jean@example.fr>\\n\"\n"
-                          "\"Language-Team: French <traduc@traduc.org>\\n\"\n"
-                          "\"Language: fr\\n\"\n"
-                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                          "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
-                          "\"X-Generator: Poedit 3.4\\n\"\n\n")
-            << 1 << u"Ghjuvanni Santini <g@example.org>"_s
-            << QByteArray("# Corsican (Sartinesu) translation of sed.\n"
-                          "# This file is distributed under the same license as the sed "
-                          "package.\n"
-                          "# Translated by machine with Velunio, for a person to review.\n"
-                          "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: sed 4.9\\n\"\n"
-                          "\"POT-Creation-Date: 2022-11-06 13:50+0100\\n\"\n"
-                          "\"PO-Revision-Date: 2026-01-02 03:04+0000\\n\"\n"
-                          "\"Last-Translator: Ghjuvanni Santini <g@example.org>\\n\"\n"
-                          "\"Language-Team: Corsican (Sartinesu)\\n\"\n"
-                          "\"Language: co\\n\"\n"
-                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
-                          "\"X-Generator: Velunio " VELUNIO_VERSION "\\n\"\n"
-                          "\"X-Velunio-Variety: SAR\\n\"\n\n");
+            << u"fr.po"_s << french << 1 << u"Ghjuvanni Santini <g@example.org>"_s << sartinesu;
+        QTest::newRow("a translator named over two lines")
+            << u"fr.po"_s << french << 1 << u"Ghjuvanni Santini\nX-Bugs: <g@example.org>"_s
+            << QByteArray(sartinesu).replace("Santini <g@", "Santini X-Bugs: <g@");
         // msgfmt leaves a fuzzy header's charset and plural forms out of
         // the .mo.
         QTest::newRow("a template's fuzzy header")
