@@ -2,7 +2,7 @@
 #include "documents/po_document.h"
 
 #include "base/regular_file.h"
-#include "documents/catalogue_names.h"
+#include "documents/document_names.h"
 #include "documents/french_record.h"
 #include "documents/gettext_po.h"
 #include "documents/line_feeds.h"

@@ -277,7 +277,11 @@ void TestCommandLineOptions::documentNames_data() {
     QTest::newRow("template in capitals") << QByteArray("po/app.POT") << po << QByteArray("co.po");
     QTest::newRow("another catalogue") << QByteArray("app.po") << po << QByteArray("app.po");
     QTest::newRow("subtitles") << QByteArray("film/fr.srt") << int(DocumentFormat::Subtitles)
-                               << QByteArray("fr.srt");
+                               << QByteArray("co.srt");
+    QTest::newRow("subtitles beside their video")
+        << QByteArray("film.fr.srt") << int(DocumentFormat::Subtitles) << QByteArray("film.co.srt");
+    QTest::newRow("plain text keeps its name")
+        << QByteArray("lecon.fr.txt") << int(DocumentFormat::Text) << QByteArray("lecon.fr.txt");
     QTest::newRow("standard input's subtitles")
         << QByteArray("-") << int(DocumentFormat::Subtitles) << QByteArray("stdin.srt");
     QTest::newRow("standard input's catalogue") << QByteArray("-") << po << QByteArray("stdin.po");

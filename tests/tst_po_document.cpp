@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/po_document.h"
 
-#include "documents/catalogue_names.h"
+#include "documents/document_names.h"
 #include "documents/french_record.h"
 #include "velunio_version.h"
 
@@ -319,7 +319,7 @@ class TestPoDocument : public QObject {
         }
         QVERIFY(document);
         QCOMPARE(int(document->source()), found);
-        QCOMPARE(corsicanCatalogueName(name), output);
+        QCOMPARE(corsicanFileName(name), output);
     }
 
     // A template in another charset is read in it and written in UTF-8.
@@ -455,8 +455,9 @@ class TestPoDocument : public QObject {
         QTEST(packageName(projectIdVersion), "package");
     }
 
-    // A French language tag in a catalogue's name becomes Corsican's.
-    void catalogueNames_data() {
+    // A French language tag in a catalogue's or subtitles' name becomes
+    // Corsican's.
+    void documentNames_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
         QTest::newRow("fr") << u"fr.po"_s << u"co.po"_s;
@@ -467,10 +468,17 @@ class TestPoDocument : public QObject {
         QTest::newRow("no language") << u"velo.po"_s << u"velo.po"_s;
         QTest::newRow("fr inside a word") << u"fresh.po"_s << u"fresh.po"_s;
         QTest::newRow("another language") << u"sed-4.9.de.po"_s << u"sed-4.9.de.po"_s;
+        QTest::newRow("subtitles") << u"film.fr.srt"_s << u"film.co.srt"_s;
+        QTest::newRow("subtitles, with the region") << u"film.fr-FR.vtt"_s << u"film.co.vtt"_s;
+        QTest::newRow("three letters, fra") << u"film.fra.srt"_s << u"film.co.srt"_s;
+        QTest::newRow("three letters, fre") << u"film.fre.vtt"_s << u"film.co.vtt"_s;
+        QTest::newRow("subtitles named for nothing") << u"film.srt"_s << u"film.srt"_s;
+        QTest::newRow("a word that starts as a tag")
+            << u"film.french.srt"_s << u"film.french.srt"_s;
     }
-    void catalogueNames() {
+    void documentNames() {
         QFETCH(QString, input);
-        QTEST(corsicanCatalogueName(input), "output");
+        QTEST(corsicanFileName(input), "output");
     }
 
     // A malformed file is named with its line, and nothing of it is sent.

@@ -2,7 +2,7 @@
 #include "app/cli/input_names.h"
 
 #include "base/file_names.h"
-#include "documents/catalogue_names.h"
+#include "documents/document_names.h"
 
 namespace velunio {
 namespace {
@@ -37,9 +37,9 @@ DocumentFormat formatOf(const QByteArray& input, const std::optional<DocumentFor
 QByteArray outputFileName(const QByteArray& input, DocumentFormat format) {
     const QByteArray name =
         input == kStandardInput ? standardInputName(format) : input.mid(input.lastIndexOf('/') + 1);
-    if (format != DocumentFormat::Po)
+    if (format == DocumentFormat::Text)
         return name;
-    return fileNameBytes(corsicanCatalogueName(fileNameFromBytes(name)));
+    return fileNameBytes(corsicanFileName(fileNameFromBytes(name)));
 }
 
 QString shownInput(const QByteArray& input) {

@@ -23,9 +23,9 @@ inline constexpr char kStandardInput[] = "-";
 
 // The name under which --output-dir writes the translation of `input` read
 // in `format`: the input's file name, "stdin" for standard input with the
-// format's extension (stdin.txt), and a catalogue's with its French language
-// tag made Corsican's (fr.po and sed-4.9.fr.po give co.po and sed-4.9.co.po;
-// a template gives co.po).
+// format's extension (stdin.txt), and a catalogue's or subtitles' with its
+// French language tag made Corsican's (fr.po and film.fr.srt give co.po and
+// film.co.srt; a template gives co.po).
 [[nodiscard]] QByteArray outputFileName(const QByteArray& input,
                                         DocumentFormat format = DocumentFormat::Text);
 

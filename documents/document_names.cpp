@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "documents/catalogue_names.h"
+#include "documents/document_names.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,9 +7,11 @@
 namespace velunio {
 namespace {
 
-// A French tag as a part of a file name: the language, a region, a variant.
+// A French tag as a part of a file name: the language, in two letters or
+// three, a region, a variant.
 [[nodiscard]] bool isFrenchTag(QStringView part) {
-    static const QRegularExpression tag(QStringLiteral("^fr([_-][A-Za-z0-9]+)?(@[A-Za-z]+)?$"));
+    static const QRegularExpression tag(
+        QStringLiteral("^(fr|fra|fre)([_-][A-Za-z0-9]+)?(@[A-Za-z]+)?$"));
     return tag.match(part).hasMatch();
 }
 
@@ -52,7 +54,7 @@ bool namesFrench(const QString& fileName) {
     return std::any_of(parts.begin(), parts.end(), [](const QString& p) { return isFrenchTag(p); });
 }
 
-QString corsicanCatalogueName(const QString& fileName) {
+QString corsicanFileName(const QString& fileName) {
     const QFileInfo name(fileName);
     if (isTemplateName(fileName))
         return QStringLiteral("co.po");
