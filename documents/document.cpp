@@ -57,6 +57,16 @@ QStringList Document::notes() const {
     return po ? po->notes() : QStringList();
 }
 
+QStringList Document::leftUntranslated() const {
+    const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&content_);
+    return subtitles ? (*subtitles)->leftInFrench() : QStringList();
+}
+
+QString Document::whereIs(const QString& text) const {
+    const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&content_);
+    return subtitles ? (*subtitles)->whereIs(text) : QString();
+}
+
 bool Document::isWholeText() const {
     return std::holds_alternative<std::shared_ptr<const QString>>(content_);
 }
@@ -71,7 +81,7 @@ Result<std::optional<QString>> Document::write(const Translations& translations,
     }
     // A subtitle file's byte-order mark is the U+FEFF it starts with.
     if (const auto* subtitles = std::get_if<std::shared_ptr<const Subtitles>>(&content_))
-        return (*subtitles)->write(translations);
+        return (*subtitles)->write(translations, problems);
     const auto found = translations.constFind(*std::get<std::shared_ptr<const QString>>(content_));
     if (found == translations.constEnd())
         return std::optional<QString>();
@@ -79,7 +89,7 @@ Result<std::optional<QString>> Document::write(const Translations& translations,
 }
 
 Result<DocumentSource> DocumentSource::read(const DocumentInput& input, DocumentFormat format,
-                                            qint64 maxBytes) {
+                                            qint64 maxBytes, SubtitleLayout layout) {
     DocumentSource read;
     switch (format) {
     case DocumentFormat::Text: {
@@ -89,17 +99,23 @@ Result<DocumentSource> DocumentSource::read(const DocumentInput& input, Document
         read.text_ = std::make_shared<const QString>(std::move(*text));
         return read;
     }
-    case DocumentFormat::Subtitles: {
+    case DocumentFormat::Subtitles:
+    case DocumentFormat::WebVtt: {
         const Result<QByteArray> bytes = inputBytes(input, maxBytes);
         if (!bytes)
             return bytes.failure();
-        const Result<QString> text = subtitleText(*bytes, platformCharset(), quotedName(input));
+        const Result<SubtitleText> text =
+            subtitleText(*bytes, platformCharset(), quotedName(input));
         if (!text)
             return text.failure();
-        Result<Subtitles> subtitles = Subtitles::read(*text);
+        Result<Subtitles> subtitles = Subtitles::read(
+            text->text,
+            format == DocumentFormat::WebVtt ? SubtitleMarkup::WebVtt : SubtitleMarkup::SubRip,
+            layout);
         if (!subtitles)
             return Failure{input.name + QStringLiteral(": ") + subtitles.message()};
         read.subtitles_ = std::make_shared<const Subtitles>(std::move(*subtitles));
+        read.subtitleCharset_ = text->charset;
         return read;
     }
     case DocumentFormat::Po:
@@ -126,7 +142,7 @@ Result<DocumentSource> DocumentSource::read(const DocumentInput& input, Document
 Result<Document> DocumentSource::document(const PoOptions& options,
                                           const std::optional<QString>& earlierOutput) const {
     if (subtitles_)
-        return Document(subtitles_);
+        return Document(subtitles_, subtitleCharset_);
     if (text_)
         return Document(text_);
     Result<PoDocument> po = PoDocument::read(poPath_, options, earlierOutput);

@@ -43,6 +43,18 @@ class Document {
     // What its user should be told of how it was read.
     [[nodiscard]] QStringList notes() const;
 
+    // What it leaves untranslated, whatever the service says, each with
+    // why: a subtitle cue that cannot be translated in place.
+    [[nodiscard]] QStringList leftUntranslated() const;
+
+    // How messages name where `text` stands in it ("cue 12 at 00:01:02,500");
+    // empty where the text itself names it best.
+    [[nodiscard]] QString whereIs(const QString& text) const;
+
+    // The charset it is written back in: UTF-8, or UTF-16 for subtitles
+    // that came in it.
+    [[nodiscard]] const QByteArray& charset() const { return charset_; }
+
     // Whether it is one text sent whole, which a message about its text
     // need not quote.
     [[nodiscard]] bool isWholeText() const;
@@ -61,19 +73,23 @@ class Document {
     // variety.
     using Content =
         std::variant<PoDocument, std::shared_ptr<const Subtitles>, std::shared_ptr<const QString>>;
-    explicit Document(Content content) : content_(std::move(content)) {}
+    explicit Document(Content content, QByteArray charset = "UTF-8")
+        : content_(std::move(content)), charset_(std::move(charset)) {}
     Content content_;
+    QByteArray charset_;
 };
 
 // An input read once, from which the document of each variety is made.
 class DocumentSource {
   public:
-    // Reads `input` in `format`: the one place that chooses a reader. Fails,
+    // Reads `input` in `format`, subtitles to be laid out by `layout`: the one
+    // place that chooses a reader. Fails,
     // naming the input and what went wrong, when it cannot be read, is no
     // regular file, holds more than `maxBytes` or is malformed (with the
     // line).
     [[nodiscard]] static Result<DocumentSource> read(const DocumentInput& input,
-                                                     DocumentFormat format, qint64 maxBytes);
+                                                     DocumentFormat format, qint64 maxBytes,
+                                                     SubtitleLayout layout = {});
 
     // The document for one variety. A catalogue is read now, under
     // `options`, with `earlierOutput` (the variety's output of an earlier run,
@@ -88,6 +104,7 @@ class DocumentSource {
     QString poPath_; // a catalogue's file: bytes already read are copied to poCopy_
     std::shared_ptr<QTemporaryFile> poCopy_;
     std::shared_ptr<const Subtitles> subtitles_;
+    QByteArray subtitleCharset_;
     std::shared_ptr<const QString> text_;
 };
 

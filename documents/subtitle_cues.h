@@ -19,10 +19,10 @@ struct SubtitleCue {
     qint64 startMs = 0;
     qint64 endMs = 0;
     // The cue's text, a line each, without the line ends.
-    QStringList lines;
+    QStringList lines = {};
     // The end of each line as written: "\n", "\r\n", "\r", or "" for a last
     // line at the very end of the file.
-    QStringList lineEnds;
+    QStringList lineEnds = {};
 };
 
 // One stretch of a file, in order: what is kept, then perhaps a cue.

@@ -8,6 +8,7 @@
 #include <unicode/ucnv.h>
 
 #include <optional>
+#include <utility>
 
 namespace velunio {
 namespace {
@@ -41,17 +42,29 @@ namespace {
 
 } // namespace
 
-Result<QString> subtitleText(QByteArrayView bytes, QByteArrayView charset,
-                             const QString& shownName) {
+Result<SubtitleText> subtitleText(QByteArrayView bytes, QByteArrayView charset,
+                                  const QString& shownName) {
+    const auto failed = [&shownName] {
+        return Failure{
+            QStringLiteral("%1 is in no text encoding that could be recognised").arg(shownName)};
+    };
+    for (const auto& [mark, utf16] : {std::pair{QByteArrayView("\xFF\xFE"), "UTF-16LE"},
+                                      std::pair{QByteArrayView("\xFE\xFF"), "UTF-16BE"}}) {
+        if (!bytes.startsWith(mark))
+            continue;
+        std::optional<QString> text = decodedAsTheyAre(bytes.sliced(mark.size()), utf16);
+        if (!text)
+            return failed();
+        return SubtitleText{QChar(0xFEFF) + *text, utf16};
+    }
     const std::optional<TextFileSource> source = textFileSource(bytes, charset);
     std::optional<QString> text =
         source ? decodedAsTheyAre(source->bytes, source->charset) : std::nullopt;
     if (!text)
-        return Failure{
-            QStringLiteral("%1 is in no text encoding that could be recognised").arg(shownName)};
+        return failed();
     if (source->bytes.size() < bytes.size()) // after a byte-order mark
         text->prepend(QChar(0xFEFF));
-    return std::move(*text);
+    return SubtitleText{std::move(*text), "UTF-8"};
 }
 
 } // namespace velunio

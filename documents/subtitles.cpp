@@ -1,162 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/subtitles.h"
 
-#include <QRegularExpression>
+#include "documents/subrip.h"
+#include "documents/subtitle_lines.h"
+#include "documents/webvtt.h"
 
 namespace velunio {
 namespace {
 
-[[nodiscard]] bool isTimecode(QStringView line) {
-    static const QRegularExpression timecode(QStringLiteral(
-        "^\\s*\\d+:\\d{2}:\\d{2}[,.]\\d{1,3}\\s*-->\\s*\\d+:\\d{2}:\\d{2}[,.]\\d{1,3}"));
-    return timecode.match(line.toString()).hasMatch();
+// The end of a line the cue did not have: its own first, else the file's
+// usual.
+[[nodiscard]] QString innerLineEnd(const SubtitleCue& cue) {
+    for (const QString& end : cue.lineEnds) {
+        if (!end.isEmpty())
+            return end;
+    }
+    return QStringLiteral("\n");
 }
 
-[[nodiscard]] bool isBlank(QStringView line) {
-    return line.trimmed().isEmpty();
-}
-
-// `line` without the carriage returns that end it, which belong to its line
-// end; a cue's lines are written with the file's own.
-[[nodiscard]] QString withoutCarriageReturns(const QString& line) {
-    qsizetype length = line.size();
-    while (length > 0 && line[length - 1] == u'\r')
-        --length;
-    return line.left(length);
-}
-
-// A tag that opens `line` and the one that closes it, when one wraps it whole.
-struct Wrapping {
-    QString open, close;
-};
-
-[[nodiscard]] std::optional<Wrapping> wrappingTag(const QString& line) {
-    static const QRegularExpression wrapped(
-        QStringLiteral("^(<([A-Za-z]+)(?:\\s[^>]*)?>)(.*)(</\\2>)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = wrapped.match(line);
-    if (!match.hasMatch())
-        return std::nullopt;
-    // "<i>a</i> b <i>c</i>" is not one tag around the whole.
-    const QString inner = match.captured(3);
-    if (inner.contains(QStringLiteral("</") + match.captured(2)))
-        return std::nullopt;
-    return Wrapping{match.captured(1), match.captured(4)};
+[[nodiscard]] QString joinedWithEnds(const QStringList& lines, const QStringList& ends) {
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + ends[i];
+    return text;
 }
 
 } // namespace
 
-// The cue's text to send, without the tag that wraps it whole or wraps each
-// of its lines alike.
-Subtitles::Part Subtitles::cuePart(const QStringList& lines) {
-    Part part{.isCue = true};
-    const QString whole = lines.join(u'\n');
-    if (const std::optional<Wrapping> tag = wrappingTag(whole)) {
-        part.open = tag->open;
-        part.close = tag->close;
-        part.text =
-            whole.mid(tag->open.size(), whole.size() - tag->open.size() - tag->close.size());
-        return part;
+Subtitles::Subtitles(SubtitleStretches stretches, SubtitleMarkup markup, SubtitleLayout layout)
+    : stretches_(std::move(stretches)), markup_(markup), layout_(layout) {
+    for (const SubtitleStretch& stretch : stretches_) {
+        const bool timed = stretch.cue && markup == SubtitleMarkup::WebVtt &&
+                           hasInlineTimestamp(stretch.cue->lines.join(u'\n'));
+        if (timed)
+            leftInFrench_.append(stretch.cue->label +
+                                 QStringLiteral(": left in French, its inline timestamps could "
+                                                "not stay in place in a translation"));
+        cues_.emplace_back(stretch.cue && !timed ? stretch.cue->lines : QStringList(), markup);
     }
-    const std::optional<Wrapping> first = wrappingTag(lines.front());
-    QStringList inner;
-    for (const QString& line : lines) {
-        const std::optional<Wrapping> tag = wrappingTag(line);
-        if (!first || !tag || tag->open != first->open || tag->close != first->close) {
-            part.text = whole;
-            return part;
-        }
-        inner.append(
-            line.mid(tag->open.size(), line.size() - tag->open.size() - tag->close.size()));
-    }
-    part.open = first->open;
-    part.close = first->close;
-    part.perLine = true;
-    part.text = inner.join(u'\n');
-    return part;
 }
 
-Result<Subtitles> Subtitles::read(const QString& text) {
-    Subtitles subtitles;
-    // Every line feed ends a line, and a carriage return before it belongs to
-    // the line end: what is kept keeps its own, and a cue's lines are written
-    // with the file's first kind.
-    const qsizetype firstEnd = text.indexOf(u'\n');
-    subtitles.lineEnd_ =
-        firstEnd > 0 && text[firstEnd - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QStringList lines = text.split(u'\n');
-    QString kept;
-    const auto keep = [&](qsizetype at) {
-        kept += lines[at];
-        if (at + 1 < lines.size())
-            kept += u'\n';
-    };
-    for (qsizetype at = 0; at < lines.size();) {
-        if (isBlank(lines[at]) || at + 1 == lines.size()) {
-            keep(at++);
-            continue;
-        }
-        // A cue: its number, its timecode, then its text up to a blank line.
-        if (!isTimecode(lines[at + 1]))
-            return Failure{QStringLiteral("line %1: a cue's number is not followed by its timecode")
-                               .arg(at + 2)};
-        keep(at);
-        keep(at + 1);
-        at += 2;
-        const qsizetype first = at;
-        QStringList cue;
-        while (at < lines.size() && !isBlank(lines[at]))
-            cue.append(withoutCarriageReturns(lines[at++]));
-        if (cue.isEmpty())
-            continue;
-        // A cue that is not sent is written back from these; the last line's
-        // carriage returns tell the line end after it.
-        const QString asItWas = lines.mid(first, at - first).join(u'\n');
-        subtitles.parts_.push_back(Part{.kept = kept});
-        kept.clear();
-        Part part = cuePart(cue);
-        part.kept = withoutCarriageReturns(asItWas);
-        subtitles.parts_.push_back(part);
-        // The line end after the cue's last line belongs to what follows.
-        if (at < lines.size())
-            kept += asItWas.endsWith(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    }
-    subtitles.parts_.push_back(Part{.kept = kept});
-    return subtitles;
+Result<Subtitles> Subtitles::read(const QString& text, SubtitleMarkup markup,
+                                  SubtitleLayout layout) {
+    Result<SubtitleStretches> stretches =
+        markup == SubtitleMarkup::SubRip ? readSubRip(text) : readWebVtt(text);
+    if (!stretches)
+        return stretches.failure();
+    return Subtitles(std::move(*stretches), markup, layout);
 }
 
 QStringList Subtitles::texts() const {
     QStringList texts;
-    for (const Part& part : parts_) {
-        if (part.isCue && !part.text.trimmed().isEmpty())
-            texts.append(part.text);
-    }
+    for (const CueText& cue : cues_)
+        texts += cue.texts();
     return texts;
 }
 
-std::optional<QString> Subtitles::write(const Translations& translations) const {
+QString Subtitles::whereIs(const QString& text) const {
+    for (size_t i = 0; i < cues_.size(); ++i) {
+        if (cues_[i].texts().contains(text))
+            return stretches_[i].cue->label;
+    }
+    return {};
+}
+
+std::optional<QString> Subtitles::write(const Translations& translations,
+                                        std::vector<Failure>& problems) const {
     QString file;
-    for (const Part& part : parts_) {
-        // What is not sent is written as it was: the cue's own lines too.
-        if (!part.isCue || part.text.trimmed().isEmpty()) {
-            file += part.kept;
+    for (size_t i = 0; i < stretches_.size(); ++i) {
+        const SubtitleStretch& stretch = stretches_[i];
+        file += stretch.kept;
+        if (!stretch.cue)
+            continue;
+        const SubtitleCue& cue = *stretch.cue;
+        // What is not sent is written as it was.
+        if (cues_[i].texts().isEmpty()) {
+            file += joinedWithEnds(cue.lines, cue.lineEnds);
             continue;
         }
-        const auto found = translations.constFind(part.text);
-        if (found == translations.constEnd())
-            return std::nullopt;
-        // A blank line would end the cue: the reply's lines are its lines.
-        QStringList lines = found->text.split(u'\n');
-        for (QString& line : lines)
-            line = withoutCarriageReturns(line);
-        lines.removeIf([](const QString& line) { return isBlank(line); });
-        if (part.perLine) {
-            for (QString& line : lines)
-                line = part.open + line + part.close;
-            file += lines.join(lineEnd_);
-        } else {
-            file += part.open + lines.join(lineEnd_) + part.close;
+        QStringList replies;
+        for (const QString& text : cues_[i].texts()) {
+            const auto found = translations.constFind(text);
+            if (found == translations.constEnd())
+                return std::nullopt;
+            replies.append(found->text);
         }
+        const QStringList lines = cues_[i].lines(replies, layout_.lineLength);
+        // A blank reply would take the cue away, and the line end after it.
+        if (lines.isEmpty()) {
+            file += joinedWithEnds(cue.lines, cue.lineEnds);
+            continue;
+        }
+        QStringList ends(lines.size(), innerLineEnd(cue));
+        ends.back() = cue.lineEnds.back();
+        file += joinedWithEnds(lines, ends);
+        if (const std::optional<QString> problem =
+                readingProblem(shownLines(lines, markup_), cue.endMs - cue.startMs,
+                               layout_.lineLength, layout_.maxCps))
+            problems.push_back(Failure{cue.label + QStringLiteral(": ") + *problem});
     }
     return file;
 }

@@ -137,6 +137,7 @@ class TestCommandLineDocuments : public QObject {
     void earlierOutputKept();
     void anotherCataloguesOutputIsRefused();
     void unwritableOutputFolder_data();
+    void cueLeftInFrench();
     void unwritableOutputFolder();
     void subtitles_data();
     void subtitles();
@@ -358,35 +359,81 @@ void TestCommandLineDocuments::unwritableOutputFolder() {
     QCOMPARE(server_->requests().size(), 0);
 }
 
+// A WebVTT cue whose words are tied to times stays French, and says so; the
+// file is written with the others translated, and the run counts as one that
+// left a text untranslated.
+void TestCommandLineDocuments::cueLeftInFrench() {
+    QVERIFY(server_->start({{"/api/translate", marking()}}));
+    const QByteArray timed = "00:01.000 --> 00:04.000\nUn <00:02.000>deux\n\n";
+    lay(u"film.vtt"_s, "WEBVTT\n\n" + timed + "00:05.000 --> 00:06.000\nTrois\n");
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"film.vtt"_s});
+    QCOMPARE(ran.status, 1);
+    QVERIFY2(ran.errors.contains(u"film.vtt: cue 1 at 00:01.000: left in French"_s),
+             qPrintable(ran.errors));
+    QCOMPARE(textsSent(*server_), QStringList{u"Trois → CIS"_s});
+    QCOMPARE(fileBytes(path(u"out/film.vtt"_s)),
+             "WEBVTT\n\n" + timed + "00:05.000 --> 00:06.000\n[CIS] Trois\n");
+}
+
 // Numbers, timecodes, blank lines, line ends and a byte-order mark come back
 // byte for byte; each cue's text goes as one, a tag around it taken off.
 void TestCommandLineDocuments::subtitles_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("output");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("LF") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nBonjour\nà tous\n\n"
-                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>Au revoir</i>\n")
-                        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour\nà tous\n\n"
-                                      "2\n00:00:03,000 --> 00:00:04,000\n<i>[CIS] Au revoir</i>\n");
+    QTest::newRow("LF, a sentence over two lines sent as one")
+        << u"film.srt"_s
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nBonjour\nà tous\n\n"
+                      "2\n00:00:03,000 --> 00:00:04,000\n<i>Au revoir</i>\n")
+        << u"film.srt"_s
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n[CIS] Bonjour à tous\n\n"
+                      "2\n00:00:03,000 --> 00:00:04,000\n<i>[CIS] Au revoir</i>\n");
     QTest::newRow("CRLF and a byte-order mark")
+        << u"film.srt"_s
         << QByteArray("\xEF\xBB\xBF"
                       "1\r\n00:00:01,000 --> 00:00:02,000\r\nBonjour\r\n\r\n")
+        << u"film.srt"_s
         << QByteArray("\xEF\xBB\xBF"
                       "1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Bonjour\r\n\r\n");
-    QTest::newRow("Windows-1252, written in UTF-8")
+    QTest::newRow("Windows-1252, written in UTF-8, broken into two lines")
+        << u"film.srt"_s
         << QByteArray(
-               "1\r\n00:00:01,000 --> 00:00:02,000\r\nD\xE9j\xE0 l'\xE9t\xE9, o\xF9 \xEAtes-vous ?"
+               "1\r\n00:00:01,000 --> 00:00:09,000\r\nD\xE9j\xE0 l'\xE9t\xE9, o\xF9 \xEAtes-vous ?"
                " Tr\xE8s bien, merci.\r\n")
-        << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Déjà l'été, où êtes-vous ?"
-                      " Très bien, merci.\r\n");
+        << u"film.srt"_s
+        << QByteArray("1\r\n00:00:01,000 --> 00:00:09,000\r\n[CIS] Déjà l'été, où\r\n"
+                      "êtes-vous ? Très bien, merci.\r\n");
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-16, written in UTF-16 with its mark")
+        << u"film.fr.srt"_s << utf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nÇa va\r\n"_s)
+        << u"film.co.srt"_s << utf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\n[CIS] Ça va\r\n"_s);
+    QTest::newRow("WebVTT beside its video")
+        << u"film.fr-FR.vtt"_s
+        << QByteArray("WEBVTT\n\nNOTE d'apr\xC3\xA8s le livre\n\n"
+                      "00:01.000 --> 00:03.000 line:0\n<v Anna>Toi &amp; moi\n")
+        << u"film.co.vtt"_s
+        << QByteArray("WEBVTT\n\nNOTE d'apr\xC3\xA8s le livre\n\n"
+                      "00:01.000 --> 00:03.000 line:0\n<v Anna>[CIS] Toi &amp; moi\n");
 }
 
 void TestCommandLineDocuments::subtitles() {
+    QFETCH(QString, name);
     QFETCH(QByteArray, input);
+    QFETCH(QString, output);
     QVERIFY(server_->start({{"/api/translate", marking()}}));
-    lay(u"film.srt"_s, input);
-    const Ran ran = run({u"--output-dir"_s, u"out"_s, u"film.srt"_s});
+    lay(name, input);
+    const Ran ran = run({u"--output-dir"_s, u"out"_s, name});
     QVERIFY2(ran.status == 0, qPrintable(ran.errors));
-    QTEST(fileBytes(path(u"out/film.srt"_s)), "written");
+    QCOMPARE(filesIn(path(u"out"_s)).keys(), QStringList{output});
+    QTEST(fileBytes(path(u"out/"_s + output)), "written");
 }
 
 // A text that comes in several places and several files goes once, and its
@@ -440,7 +487,7 @@ void TestCommandLineDocuments::retriesWhenBusy() {
     QTEST(int(server_->requests().size()), "requests");
     QTEST(filesIn(path(u"out"_s)), "written");
     if (ran.status != 0)
-        QVERIFY2(ran.errors.contains(u"film.srt: \"Bonjour\": Error: API POST request "
+        QVERIFY2(ran.errors.contains(u"film.srt: cue 1 at 00:00:01,000: Error: API POST request "
                                      "unsuccessful, status code: 429"),
                  qPrintable(ran.errors));
 }

@@ -117,6 +117,12 @@ void TestCommandLineOptions::accepted_data() {
                                                         .markFuzzy = false,
                                                         .jobs = 16,
                                                         .yes = true});
+    QTest::newRow("subtitles' layout, WebVTT")
+        << QByteArrayList{"--translate", "--line-length", "37", "--max-cps=17", "--format=vtt",
+                          "--line-length=30"}
+        << translation({.inputs = standardInput,
+                        .format = DocumentFormat::WebVtt,
+                        .layout = {.lineLength = 30, .maxCps = 17}});
     QTest::newRow("one job, French in msgstr, plain text")
         << QByteArrayList{"--translate", "--jobs=1", "--po-source", "msgstr", "--format=text"}
         << translation({.inputs = standardInput,
@@ -233,6 +239,10 @@ void TestCommandLineOptions::refused_data() {
         << QByteArrayList{"--translate", "--output-dir", "out",    "--po-source",
                           "msgid",       "x.pot",        "y/x.pot"}
         << "two inputs would be written to the same file \"co.po\" in the output folder";
+    QTest::newRow("lines too short") << QByteArrayList{"--translate", "--line-length=19"}
+                                     << "--line-length takes a number from 20 to 100, not '19'";
+    QTest::newRow("reading too fast") << QByteArrayList{"--translate", "--max-cps", "51"}
+                                      << "--max-cps takes a number from 5 to 50, not '51'";
     QTest::newRow("no jobs") << QByteArrayList{"--translate", "--jobs", "0"}
                              << "--jobs takes a number from 1 to 16, not '0'";
     QTest::newRow("too many jobs") << QByteArrayList{"--translate", "--jobs=17"}
@@ -240,7 +250,7 @@ void TestCommandLineOptions::refused_data() {
     QTest::newRow("jobs not a number") << QByteArrayList{"--translate", "--jobs", "four"}
                                        << "--jobs takes a number from 1 to 16, not 'four'";
     QTest::newRow("unknown format") << QByteArrayList{"--translate", "--format", "docx"}
-                                    << "unknown format 'docx': po, srt or text";
+                                    << "unknown format 'docx': po, srt, vtt or text";
     QTest::newRow("unknown place of the French")
         << QByteArrayList{"--translate", "--po-source", "comments"}
         << "unknown place 'comments' for a catalogue's French: msgid or msgstr";
@@ -354,12 +364,17 @@ void TestCommandLineOptions::help() {
             "                        input), not to standard output; with --target all, one\n"
             "                        folder per variety in DIR\n"
             "      --fail-fast       stop at the first input that fails\n"
-            "      --format=FORMAT   po, srt or text; by default by each FILE's extension:\n"
-            "                        .po and .pot, .srt, and plain text for any other\n"
+            "      --format=FORMAT   po, srt, vtt or text; by default by each FILE's\n"
+            "                        extension: .po and .pot, .srt, .vtt, and plain text\n"
+            "                        for any other\n"
             "      --po-source=FROM  where a .po file's French is taken from: msgstr (its\n"
             "                        translations, the default for a French translation)\n"
             "                        or msgid\n"
             "      --no-fuzzy        leave the translations in a .po file unmarked, not fuzzy\n"
+            "      --line-length=N   break a subtitle cue's translation into lines of at most\n"
+            "                        N characters, 20 to 100 (42 by default)\n"
+            "      --max-cps=N       name a cue whose translation asks more than N characters\n"
+            "                        a second to read, 5 to 50 (20 by default)\n"
             "  -j, --jobs=N          send at most N requests at once, 1 to 16 (4 by default)\n"
             "  -y, --yes             ask nothing before a run of more than 50 requests\n"
             "                        or 100000 characters\n"

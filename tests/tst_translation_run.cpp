@@ -30,6 +30,7 @@ struct RowDocument {
     const QString items = row.mid(second + 1);
     return {format == u"po"_s    ? DocumentFormat::Po
             : format == u"srt"_s ? DocumentFormat::Subtitles
+            : format == u"vtt"_s ? DocumentFormat::WebVtt
                                  : DocumentFormat::Text,
             row.mid(first + 1, second - first - 1).toInt(),
             format == u"txt"_s ? QStringList{items} : items.split(u'|')};
@@ -49,6 +50,12 @@ struct RowDocument {
             bytes += QByteArray::number(i + 1) + "\n00:00:0" + QByteArray::number(i) +
                      ",000 --> 00:00:0" + QByteArray::number(i + 1) + ",000\n" +
                      given.items[i].toUtf8() + "\n\n";
+        return bytes;
+    case DocumentFormat::WebVtt:
+        bytes = "WEBVTT\n\n";
+        for (qsizetype i = 0; i < given.items.size(); ++i)
+            bytes += "00:0" + QByteArray::number(i) + ".000 --> 00:0" + QByteArray::number(i + 1) +
+                     ".000\n" + given.items[i].toUtf8() + "\n\n";
         return bytes;
     case DocumentFormat::Text:
         break;

@@ -24,9 +24,10 @@ constexpr std::string_view kDescription = //
     "With no argument, opens the Velunio window, which translates French text into\n"
     "Corsican (Cismuntincu, Sartinesu or Taravesu) through the Velunio translation\n"
     "service. With --translate, translates each FILE (standard input when there is\n"
-    "none, or for -) without a window and writes the translations, in UTF-8, to\n"
-    "standard output in order. Plain text is sent whole; gettext catalogues (.po,\n"
-    ".pot) entry by entry and subtitles (.srt) cue by cue, their structure kept.\n";
+    "none, or for -) without a window and writes the translations, in UTF-8 (UTF-16\n"
+    "subtitles in UTF-16), to standard output in order. Plain text is sent whole;\n"
+    "gettext catalogues (.po, .pot) entry by entry and subtitles (.srt, .vtt) cue\n"
+    "by cue, their structure kept.\n";
 
 constexpr std::string_view kSettings = //
     "The service settings come from the VELUNIO_* environment variables and the\n"

@@ -90,8 +90,9 @@ Status setFormat(const QByteArray& value, TranslateOptions& options) {
     return setChoice<DocumentFormat>(value, options.format,
                                      {{"po", DocumentFormat::Po},
                                       {"srt", DocumentFormat::Subtitles},
+                                      {"vtt", DocumentFormat::WebVtt},
                                       {"text", DocumentFormat::Text}},
-                                     QStringLiteral("unknown format '%1': po, srt or text"));
+                                     QStringLiteral("unknown format '%1': po, srt, vtt or text"));
 }
 
 Status setPoSource(const QByteArray& value, TranslateOptions& options) {
@@ -105,14 +106,41 @@ Status setNoFuzzy(const QByteArray&, TranslateOptions& options) {
     return Done{};
 }
 
-Status setJobs(const QByteArray& value, TranslateOptions& options) {
+// `value` as a number from `least` to `most`, given to `option`.
+[[nodiscard]] Result<int> numberIn(const QByteArray& value, int least, int most,
+                                   const char* option) {
     bool number = false;
-    const int jobs = value.toInt(&number);
-    if (!number || jobs < 1 || jobs > kMaxJobs)
-        return Failure{QStringLiteral("--jobs takes a number from 1 to %1, not '%2'")
-                           .arg(kMaxJobs)
+    const int given = value.toInt(&number);
+    if (!number || given < least || given > most)
+        return Failure{QStringLiteral("%1 takes a number from %2 to %3, not '%4'")
+                           .arg(QLatin1String(option))
+                           .arg(least)
+                           .arg(most)
                            .arg(QFile::decodeName(value))};
-    options.jobs = jobs;
+    return given;
+}
+
+Status setJobs(const QByteArray& value, TranslateOptions& options) {
+    const Result<int> jobs = numberIn(value, 1, kMaxJobs, "--jobs");
+    if (!jobs)
+        return jobs.failure();
+    options.jobs = *jobs;
+    return Done{};
+}
+
+Status setLineLength(const QByteArray& value, TranslateOptions& options) {
+    const Result<int> length = numberIn(value, kMinLineLength, kMaxLineLength, "--line-length");
+    if (!length)
+        return length.failure();
+    options.layout.lineLength = *length;
+    return Done{};
+}
+
+Status setMaxCps(const QByteArray& value, TranslateOptions& options) {
+    const Result<int> cps = numberIn(value, kMinCps, kMaxCps, "--max-cps");
+    if (!cps)
+        return cps.failure();
+    options.layout.maxCps = *cps;
     return Done{};
 }
 
@@ -164,8 +192,9 @@ constexpr OptionRow kOptions[] = {
      Action::Translate, setOutputDir},
     {'\0', "--fail-fast", "", "stop at the first input that fails", Action::Translate, setFailFast},
     {'\0', "--format", "FORMAT",
-     "po, srt or text; by default by each FILE's extension:\n"
-     ".po and .pot, .srt, and plain text for any other",
+     "po, srt, vtt or text; by default by each FILE's\n"
+     "extension: .po and .pot, .srt, .vtt, and plain text\n"
+     "for any other",
      Action::Translate, setFormat},
     {'\0', "--po-source", "FROM",
      "where a .po file's French is taken from: msgstr (its\n"
@@ -174,6 +203,14 @@ constexpr OptionRow kOptions[] = {
      Action::Translate, setPoSource},
     {'\0', "--no-fuzzy", "", "leave the translations in a .po file unmarked, not fuzzy",
      Action::Translate, setNoFuzzy},
+    {'\0', "--line-length", "N",
+     "break a subtitle cue's translation into lines of at most\n"
+     "N characters, {min-line} to {max-line} ({line} by default)",
+     Action::Translate, setLineLength},
+    {'\0', "--max-cps", "N",
+     "name a cue whose translation asks more than N characters\n"
+     "a second to read, {min-cps} to {max-cps} ({cps} by default)",
+     Action::Translate, setMaxCps},
     {'j', "--jobs", "N", "send at most N requests at once, 1 to {max-jobs} ({jobs} by default)",
      Action::Translate, setJobs},
     {'y', "--yes", "",
@@ -192,6 +229,12 @@ constexpr std::pair<std::string_view, int> kHelpNumbers[] = {
     {"{max-jobs}", kMaxJobs},
     {"{jobs}", kDefaultJobs},
     {"{requests}", kRequestsWithoutAsking},
+    {"{min-line}", kMinLineLength},
+    {"{max-line}", kMaxLineLength},
+    {"{line}", SubtitleLayout{}.lineLength},
+    {"{min-cps}", kMinCps},
+    {"{max-cps}", kMaxCps},
+    {"{cps}", SubtitleLayout{}.maxCps},
     {"{characters}", kCharactersWithoutAsking},
 };
 

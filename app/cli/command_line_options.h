@@ -6,6 +6,7 @@
 #include "base/result.h"
 #include "documents/document_format.h"
 #include "documents/po_document.h"
+#include "documents/subtitles.h"
 #include "service/translation_request.h"
 
 #include <QByteArray>
@@ -27,6 +28,11 @@ inline constexpr int kMaxJobs = 16;
 // asking first.
 inline constexpr int kRequestsWithoutAsking = 50;
 inline constexpr int kCharactersWithoutAsking = 100'000;
+// What a subtitle line and a viewer's reading may be asked to hold.
+inline constexpr int kMinLineLength = 20;
+inline constexpr int kMaxLineLength = 100;
+inline constexpr int kMinCps = 5;
+inline constexpr int kMaxCps = 50;
 
 // File names stay the bytes they were given as: a name that is not valid in
 // the platform's charset must still open.
@@ -40,6 +46,7 @@ struct TranslateOptions {
     std::optional<DocumentFormat> format = std::nullopt; // none: by each input's extension
     PoSource poSource = PoSource::Detect;
     bool markFuzzy = true;
+    SubtitleLayout layout = {};
     int jobs = kDefaultJobs; // requests in flight at most
     bool yes = false;        // no question before a large run
     bool statistics = false; // a summary of each output even off a terminal

@@ -18,6 +18,7 @@
 #include "documents/translation_run.h"
 #include "lang/codes.h"
 #include "service/translation_queue.h"
+#include "text/text_file.h"
 #include "text/text_file_io.h"
 
 #include <QDateTime>
@@ -94,6 +95,15 @@ struct TargetAndKey {
     if (key.problem)
         printDiagnostic(*key.problem);
     return {targetIndex, key.key};
+}
+
+// `text` in `charset`, which holds every character: UTF-8 or UTF-16.
+[[nodiscard]] QByteArray encoded(const QString& text, const QByteArray& charset) {
+    QByteArray bytes;
+    (void)encodeTextFile(
+        [&text](const auto& take) { take(text); }, TextFileStyle{.charset = charset},
+        [&bytes](QByteArrayView piece) { bytes.append(piece); }, [&bytes] { bytes.clear(); });
+    return bytes;
 }
 
 [[nodiscard]] bool writeToStandardOutput(QByteArrayView bytes) {
@@ -255,7 +265,7 @@ class DocumentRun {
                 documentInput(input, settings_.maxTextFileBytes, interruption_);
             if (!read)
                 return read.failure();
-            return DocumentSource::read(*read, format, settings_.maxTextFileBytes);
+            return DocumentSource::read(*read, format, settings_.maxTextFileBytes, options_.layout);
         }();
         if (!loaded) {
             if (!interruption_.happened())
@@ -293,8 +303,11 @@ class DocumentRun {
                 return refuse(document.message());
             for (const QString& note : document->notes())
                 printDiagnostic(note);
+            Task task{.input = input, .targetIndex = target, .outputPath = path};
+            for (const QString& untranslated : document->leftUntranslated())
+                fail(task, untranslated, kServiceRefused);
             run_.add(std::move(*document), target);
-            tasks_.push_back({.input = input, .targetIndex = target, .outputPath = path});
+            tasks_.push_back(task);
         }
         return true;
     }
@@ -428,11 +441,18 @@ class DocumentRun {
                 fail(tasks_[size_t(index)],
                      run_.document(index).isWholeText()
                          ? outcome.translation.message()
-                         : quotedText(text.text) + QStringLiteral(": ") +
+                         : whereIs(run_.document(index), text.text) + QStringLiteral(": ") +
                                outcome.translation.message(),
                      outcome.exitStatus);
         }
         writeReadyOutputs();
+    }
+
+    // Where a failed text stands in its document: a subtitle's cue, else the
+    // text quoted.
+    [[nodiscard]] static QString whereIs(const Document& document, const QString& text) {
+        const QString where = document.whereIs(text);
+        return where.isEmpty() ? quotedText(text) : where;
     }
 
     // A refused key or a service out of reach: one line for the whole run,
@@ -519,11 +539,12 @@ class DocumentRun {
         const QString& text = **output.text;
         if (task.outputPath)
             return writeFile(output.document, text);
-        QByteArray bytes = text.toUtf8();
+        QByteArray bytes = encoded(text, run_.document(output.document).charset());
         if (options_.allTargets)
             bytes.prepend(
-                (atLineStart_ ? QByteArray() : QByteArray("\n")) +
-                QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)).toUtf8());
+                encoded((atLineStart_ ? QString() : QStringLiteral("\n")) +
+                            QStringLiteral("==> %1 <==\n").arg(varietyName(task.targetIndex)),
+                        run_.document(output.document).charset()));
         if (!writeToStandardOutput(bytes)) {
             // Nothing more can be written there: nothing more is sent.
             run_.writeFailed(output.document);
@@ -550,7 +571,8 @@ class DocumentRun {
             return failed(QStringLiteral("cannot make the folder \"%1\"")
                               .arg(QDir::toNativeSeparators(QFileInfo(path).path())));
         const Result<WrittenIn> written = writeTextFile(
-            path, [&text](const auto& take) { take(text); }, TextFileStyle{.charset = "UTF-8"});
+            path, [&text](const auto& take) { take(text); },
+            TextFileStyle{.charset = run_.document(index).charset()});
         if (!written)
             return failed(written.message());
         task.written = true;

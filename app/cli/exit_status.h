@@ -15,7 +15,8 @@ namespace velunio {
 
 inline constexpr int kAllTranslated = 0;
 // The service refused some text: a refused key, or a Retry-After beyond the
-// limit, or any status other than 200.
+// limit, or any status other than 200. Also: a text the document itself
+// leaves untranslated, as a subtitle cue it cannot translate in place.
 inline constexpr int kServiceRefused = 1;
 // A wrong command line, or a key --register-key cannot store because it
 // could not be sent.
@@ -38,7 +39,8 @@ struct ExitStatusRow {
 inline constexpr std::array kExitStatusTable = {
     ExitStatusRow{"0", "every input translated (or the key registered)"},
     ExitStatusRow{"1", "the service refused some text: a refused key, a Retry-After\n"
-                       "beyond the limit, or a status other than 200"},
+                       "beyond the limit, or a status other than 200; or a subtitle\n"
+                       "cue was left in French"},
     ExitStatusRow{"2", "a wrong command line, or a key that --register-key cannot\n"
                        "store because it could not be sent"},
     ExitStatusRow{"3", "an input not read or an output not written, no reply, no\n"

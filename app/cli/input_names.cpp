@@ -13,6 +13,8 @@ namespace {
         return QByteArrayLiteral("stdin.po");
     case DocumentFormat::Subtitles:
         return QByteArrayLiteral("stdin.srt");
+    case DocumentFormat::WebVtt:
+        return QByteArrayLiteral("stdin.vtt");
     case DocumentFormat::Text:
         break;
     }
@@ -31,6 +33,8 @@ DocumentFormat formatOf(const QByteArray& input, const std::optional<DocumentFor
         return DocumentFormat::Po;
     if (name.endsWith(".srt"))
         return DocumentFormat::Subtitles;
+    if (name.endsWith(".vtt"))
+        return DocumentFormat::WebVtt;
     return DocumentFormat::Text;
 }
 

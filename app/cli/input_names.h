@@ -16,7 +16,7 @@ namespace velunio {
 inline constexpr char kStandardInput[] = "-";
 
 // The format of `input`: `given` when there is one, else by its extension
-// (.po and .pot, .srt, in any letter case), else plain text, as standard
+// (.po and .pot, .srt, .vtt, in any letter case), else plain text, as standard
 // input always is.
 [[nodiscard]] DocumentFormat formatOf(const QByteArray& input,
                                       const std::optional<DocumentFormat>& given);
