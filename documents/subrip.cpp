@@ -12,14 +12,26 @@ struct Lines {
     QStringList ends;
 };
 
+// How long the line end at `at` is: a line feed, a carriage return alone, a
+// carriage return and line feed, or that doubled carriage return before a
+// line feed that a text written twice in text mode leaves, which players
+// take for one line end.
+[[nodiscard]] qsizetype lineEndLength(const QString& text, qsizetype at) {
+    if (text[at] == u'\n')
+        return 1;
+    const QStringView rest = QStringView(text).sliced(at);
+    if (rest.startsWith(u"\r\r\n"))
+        return 3;
+    return rest.startsWith(u"\r\n") ? 2 : 1;
+}
+
 [[nodiscard]] Lines linesOf(const QString& text) {
     Lines lines;
     qsizetype start = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (text[at] != u'\n' && text[at] != u'\r')
             continue;
-        const qsizetype end =
-            text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? at + 2 : at + 1;
+        const qsizetype end = at + lineEndLength(text, at);
         lines.text.append(text.mid(start, at - start));
         lines.ends.append(text.mid(at, end - at));
         start = end;

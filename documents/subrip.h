@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip (.srt) read as subtitlers write it: a line ends at a line feed, a
-// carriage return and line feed, or a carriage return alone, and a cue
-// starts at its number and timecode even where the blank line before it was
-// forgotten.
+// carriage return and line feed (doubled carriage returns too), or a
+// carriage return alone, and a cue starts at its number and timecode even
+// where the blank line before it was forgotten.
 #pragma once
 
 #include "base/result.h"

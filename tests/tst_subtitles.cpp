@@ -48,6 +48,14 @@ class TestSubtitles : public QObject {
             << QStringList{u"Piove torna."_s, u"Fine"_s}
             << u"1\r00:00:01,000 --> 00:00:04,000\rPiove torna.\r\r"
                "2\r00:00:05,000 --> 00:00:06,000\rFine\r"_s;
+        QTest::newRow("carriage returns doubled before each line feed")
+            << kSubRip
+            << u"1\r\r\n00:00:01,000 --> 00:00:04,000\r\r\nIl pleut\r\r\nencore.\r\r\n\r\r\n"
+               "2\r\r\n00:00:05,000 --> 00:00:06,000\r\r\nFin\r\r\n"_s
+            << QStringList{u"Il pleut encore."_s, u"Fin"_s}
+            << QStringList{u"Piove torna."_s, u"Fine"_s}
+            << u"1\r\r\n00:00:01,000 --> 00:00:04,000\r\r\nPiove torna.\r\r\n\r\r\n"
+               "2\r\r\n00:00:05,000 --> 00:00:06,000\r\r\nFine\r\r\n"_s;
         QTest::newRow("a blank line forgotten before a cue")
             << kSubRip
             << u"1\n00:00:01,000 --> 00:00:02,000\nOui\n2\n00:00:03,000 --> 00:00:04,000\nNon\n"_s
