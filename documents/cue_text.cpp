@@ -130,9 +130,10 @@ CueText::CueText(const QStringList& lines, SubtitleMarkup markup) : markup_(mark
         QStringList words;
         for (const QString& line : inner)
             words.append(line.trimmed());
-        const QString sentence = words.join(u' ').trimmed();
-        if (!sentence.isEmpty())
-            texts_.append(forSending(sentence, markup));
+        // Blank once decoded (a lone &nbsp;) is no text to send.
+        const QString sentence = forSending(words.join(u' ').trimmed(), markup);
+        if (!sentence.trimmed().isEmpty())
+            texts_.append(sentence);
         return;
     }
     for (const QString& line : inner) {
@@ -145,8 +146,9 @@ CueText::CueText(const QStringList& lines, SubtitleMarkup markup) : markup_(mark
         }
         frame.dash = dashes >= 2 ? dashOf(text) : QString();
         text.remove(0, frame.dash.size());
-        frame.sent = !text.trimmed().isEmpty();
-        frame.text = frame.sent ? forSending(text.trimmed(), markup) : text;
+        const QString sending = forSending(text.trimmed(), markup);
+        frame.sent = !sending.trimmed().isEmpty();
+        frame.text = frame.sent ? sending : text;
         if (frame.sent)
             texts_.append(frame.text);
         oneByOne_.push_back(frame);

@@ -132,6 +132,13 @@ class TestSubtitles : public QObject {
                "intro\n00:01.000 --> 00:04.000 align:start region:bas\n"
                "<v Roger>Tom &amp; Jerry sò quì&nbsp;!\n\n"
                "00:05.000 --> 00:07.000\n<i>Entre &lt;quì&gt;</i>\n"_s;
+        QTest::newRow("WebVTT: a line blank once decoded is not sent")
+            << kWebVtt
+            << u"WEBVTT\n\n00:01.000 --> 00:04.000\n- &nbsp;\n- Oui\n- Non\n\n"
+               "00:05.000 --> 00:06.000\n&nbsp;\n"_s
+            << QStringList{u"Oui"_s, u"Non"_s} << QStringList{u"Iè"_s, u"Nò"_s}
+            << u"WEBVTT\n\n00:01.000 --> 00:04.000\n- &nbsp;\n- Iè\n- Nò\n\n"
+               "00:05.000 --> 00:06.000\n&nbsp;\n"_s;
         QTest::newRow("WebVTT: a cue with inline timestamps stays French")
             << kWebVtt
             << u"WEBVTT\n\n00:01.000 --> 00:04.000\nUn <00:02.000>deux\n\n"
