@@ -15,10 +15,6 @@ namespace {
     return tag.match(part).hasMatch();
 }
 
-[[nodiscard]] bool isTemplateName(const QString& fileName) {
-    return QFileInfo(fileName).suffix().compare(u"pot", Qt::CaseInsensitive) == 0;
-}
-
 // The base name's dot-separated parts, the extension not among them.
 [[nodiscard]] QStringList nameParts(const QString& fileName) {
     return QFileInfo(fileName).completeBaseName().split(u'.');
@@ -42,6 +38,10 @@ namespace {
 }
 
 } // namespace
+
+bool isTemplateName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(u"pot", Qt::CaseInsensitive) == 0;
+}
 
 bool isFrenchLanguage(QStringView code) {
     static const QRegularExpression french(QStringLiteral("^fr([_@.-].*)?$"),

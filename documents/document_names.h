@@ -10,6 +10,9 @@ namespace velunio {
 // Whether a language code ("fr", "fr_FR", "fr-CA", "fr@latin") names French.
 [[nodiscard]] bool isFrenchLanguage(QStringView code);
 
+// Whether the file is a catalogue's template, by its extension (.pot).
+[[nodiscard]] bool isTemplateName(const QString& fileName);
+
 // Whether the file name (without its folder) carries a French language tag
 // ("fr", "fr_CA", "fr-FR", "fra", "fre"): the whole base name ("fr.po") or
 // one of its dot-separated parts ("sed-4.9.fr.po", "film.fra.srt").

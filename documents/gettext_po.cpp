@@ -64,10 +64,6 @@ template <typename Call> [[nodiscard]] bool capturing(ErrorCapture& here, Call&&
     return finished;
 }
 
-// gettext has no use for a file larger than this; a catalogue of a large
-// program takes a few MiB.
-constexpr qint64 kMaxPoFileBytes = qint64(256) << 20;
-
 } // namespace
 
 Result<PoFile> readPoFile(const QString& path) {

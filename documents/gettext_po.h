@@ -25,6 +25,10 @@ struct PoIteratorFree {
 using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
 using PoIterator = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorFree>;
 
+// gettext has no use for a file larger than this; a catalogue of a large
+// program takes a few MiB.
+inline constexpr qint64 kMaxPoFileBytes = qint64(256) << 20;
+
 // Reads the .po file at `path`, which must be a regular file. Fails with the
 // file's name, the line and gettext's own words at the first syntax error.
 [[nodiscard]] Result<PoFile> readPoFile(const QString& path);

@@ -53,13 +53,6 @@ namespace {
 // The header field that names the variety a catalogue is in, by its code.
 constexpr char kVarietyField[] = "X-Velunio-Variety";
 
-// The largest catalogue read: a catalogue of a large program takes a few MiB.
-constexpr qint64 kMaxCatalogueBytes = qint64(256) << 20;
-
-[[nodiscard]] bool isTemplate(const QString& path) {
-    return QFileInfo(path).suffix().compare(u"pot", Qt::CaseInsensitive) == 0;
-}
-
 // "Sartinesu", as a header names it.
 [[nodiscard]] QString varietyName(int targetIndex) {
     const std::string_view name = lsTargetLanguage[size_t(targetIndex)].name;
@@ -71,10 +64,6 @@ constexpr qint64 kMaxCatalogueBytes = qint64(256) << 20;
 [[nodiscard]] QByteArray varietyCode(int targetIndex) {
     const std::string_view code = targetCode(targetIndex);
     return QByteArray(code.data(), qsizetype(code.size()));
-}
-
-[[nodiscard]] const char* orEmpty(const char* text) {
-    return text ? text : "";
 }
 
 [[nodiscard]] po_message_t headerOf(po_file_t file) {
@@ -93,7 +82,7 @@ constexpr qint64 kMaxCatalogueBytes = qint64(256) << 20;
 // A catalogue read whole, in UTF-8 whatever charset its header names.
 [[nodiscard]] Result<PoFile> readCatalogue(const QString& path) {
     // gettext's reader would end a text at a NUL without a word.
-    const Result<QByteArray> bytes = readRegularFile(path, kMaxCatalogueBytes);
+    const Result<QByteArray> bytes = readRegularFile(path, kMaxPoFileBytes);
     if (!bytes)
         return bytes.failure();
     if (const std::optional<int> line = lineWithNul(*bytes))
@@ -120,10 +109,10 @@ constexpr qint64 kMaxCatalogueBytes = qint64(256) << 20;
     if (options.source != PoSource::Detect)
         return options.source;
     const QString language = QString::fromUtf8(poHeaderField(headerText(file), "Language"));
-    if (!isTemplate(path) &&
+    if (!isTemplateName(path) &&
         (language.isEmpty() ? namesFrench(QFileInfo(path).fileName()) : isFrenchLanguage(language)))
         return PoSource::Msgstr;
-    const QString why = isTemplate(path) ? QStringLiteral("is a template")
+    const QString why = isTemplateName(path) ? QStringLiteral("is a template")
                         : language.isEmpty()
                             ? QStringLiteral("names no language, nor does its file name")
                             : QStringLiteral("is in the language \"%1\"").arg(language);

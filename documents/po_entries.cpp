@@ -10,11 +10,11 @@ constexpr int kCorsicanForms = 2;
 // gettext joins a context and its msgid with this byte, as in a .mo file.
 constexpr char kContextGlue = '\x04';
 
-[[nodiscard]] const char* orEmpty(const char* text) {
+} // namespace
+
+const char* orEmpty(const char* text) {
     return text ? text : "";
 }
-
-} // namespace
 
 QByteArray poEntryKey(po_message_t message) {
     const char* const context = po_message_msgctxt(message);

@@ -11,6 +11,9 @@
 
 namespace velunio {
 
+// gettext's text, or an empty one where gettext gives none.
+[[nodiscard]] const char* orEmpty(const char* text);
+
 // What identifies an entry in a catalogue: its context and its msgid.
 [[nodiscard]] QByteArray poEntryKey(po_message_t message);
 
